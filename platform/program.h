@@ -4,6 +4,7 @@
 #include "platform/runtime_error.h"
 #include "platform/taken_events.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -98,9 +99,13 @@ public:
     // What a close request from the window system does.
     std::function<void()> onCloseRequest;
 
-    // Everything the program takes from outside goes to the listener first (a recorder);
-    // without one, a null test.
-    void listen(EventListener* listener) { listener_ = listener; }
+    // Everything the program takes from outside goes to its one listener first (a
+    // recorder); without one, a null test. Null lets the listener go.
+    void listen(EventListener* listener)
+    {
+        assert((!listener_ || !listener) && "a program has one listener");
+        listener_ = listener;
+    }
     void took(const TakenEvent& event)
     {
         if (listener_)

@@ -4,9 +4,15 @@
 #include "platform/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace orvanta {
+
+namespace {
+// The game a program that leaves by exit() (its X server gone) files on the way out.
+KeptGame* fileAtExit = nullptr;
+} // namespace
 
 keep::Options keptGameOptions()
 {
@@ -22,9 +28,20 @@ KeptGame::KeptGame(std::unique_ptr<keep::Store> store, std::string recording,
     : store_(std::move(store)), recording_(std::move(recording)), recorder_(std::move(recorder)),
       filing_([this] { file(); })
 {
+    static const bool filesAtExit = std::atexit([] {
+                                        if (fileAtExit)
+                                            fileAtExit->finish();
+                                    }) == 0;
+    if (filesAtExit)
+        fileAtExit = this;
 }
 
-KeptGame::~KeptGame() { finish(); }
+KeptGame::~KeptGame()
+{
+    finish();
+    if (fileAtExit == this)
+        fileAtExit = nullptr;
+}
 
 void KeptGame::took(const platform::TakenEvent& event)
 {

@@ -36,8 +36,8 @@ public:
     KeptGame& operator=(const KeptGame&) = delete;
 
     void took(const platform::TakenEvent& event) override;
-    // Closes the recording and files the game, waiting for the table. Done once, also by
-    // the destructor; safe to call when the program leaves by exit() (the X server gone).
+    // Closes the recording and files the game, waiting for the table. Done once: by the
+    // destructor if not before, or on the way out if the program leaves by exit().
     void finish();
     // Waits until the table has been tried with all the game has handed it so far.
     void waitForTheTable();

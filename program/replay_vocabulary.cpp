@@ -59,4 +59,10 @@ platform::replay::Replay readGameReplay(const std::string& path)
     return replay;
 }
 
+std::string badReplayMessage(const std::string& path, const platform::replay::ReadError& error)
+{
+    const std::string line = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
+    return platform::replay::shownFileName(path) + ": " + line + error.message;
+}
+
 } // namespace orvanta

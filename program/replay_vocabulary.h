@@ -16,5 +16,7 @@ const char* programVersion();
 // Reads a replay of this program: of this version, naming only its windows. Throws
 // platform::replay::ReadError.
 platform::replay::Replay readGameReplay(const std::string& path);
+// Why the replay in `path` cannot be played, in one line: the file, the line and the fault.
+std::string badReplayMessage(const std::string& path, const platform::replay::ReadError& error);
 
 } // namespace orvanta

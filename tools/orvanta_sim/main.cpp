@@ -106,9 +106,7 @@ void readReplay(const std::string& path, orvanta::sim::Options& options)
     try {
         options.replay = orvanta::readGameReplay(path);
     } catch (const platform::replay::ReadError& error) {
-        throw BadReplay{platform::replay::shownFileName(path) + ": " +
-                        (error.line > 0 ? "line " + std::to_string(error.line) + ": " : "") +
-                        error.message};
+        throw BadReplay{orvanta::badReplayMessage(path, error)};
     }
     options.replayPath = path;
     options.screenWidth = options.replay->header.screenWidth;
