@@ -5,6 +5,7 @@
 #include "hoop/frmsplash.h"
 #include "keep/files.h"
 #include "keep/store.h"
+#include "program/game_run.h"
 #include "program/kept_game.h"
 #include "program/replay_vocabulary.h"
 #include "screens/frmsplash1.h"
@@ -208,6 +209,56 @@ TEST_F(KeptGameTest, AGameKilledIsFiledWithTheSecondsItsRecordingReaches)
     EXPECT_EQ(rows[0].state, keep::State::cut);
     EXPECT_EQ(rows[0].baskets, 1);
     EXPECT_EQ(rows[0].seconds, secondsPlayed);
+}
+
+// Only a plain run keeps its game, and only its files reach the store's folder: a recorded
+// game goes to the player's file alone, a replay and --no-keep write nothing.
+TEST(GameRun, OnlyAPlainRunKeepsItsGame)
+{
+    const std::string data = freshFolder("orvanta-run");
+    ASSERT_FALSE(data.empty());
+#if defined(_WIN32)
+    ASSERT_EQ(_putenv_s("LOCALAPPDATA", data.c_str()), 0);
+#else
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+#endif
+    const std::string store = keep::Store::defaultFolder(), recorded = data + "/recorded.replay",
+                      replayed = data + "/replayed.replay";
+    std::ofstream(replayed) << "orvanta-replay 1 screen 800x600 program " << programVersion()
+                            << "\n";
+    const auto lineOf = [](std::string record, std::string replay, bool keep) {
+        CommandLine line;
+        line.record = std::move(record);
+        line.replay = std::move(replay);
+        line.keep = keep;
+        return line;
+    };
+    struct Case {
+        CommandLine line;
+        GameRun::Mode mode;
+        bool listens, keeps, records;
+    };
+    const Case cases[] = {
+        {lineOf("", "", false), GameRun::Mode::play, false, false, false},
+        {lineOf(recorded, "", true), GameRun::Mode::record, true, false, true},
+        {lineOf("", replayed, true), GameRun::Mode::replay, false, false, false},
+        {lineOf("", "", true), GameRun::Mode::keep, true, true, false},
+    };
+    namespace fs = std::filesystem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        std::optional<GameRun> run = GameRun::plan(c.line);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->mode(), c.mode);
+        EXPECT_EQ(run->replay() != nullptr, c.mode == GameRun::Mode::replay);
+        ASSERT_TRUE(run->openFiles());
+        EXPECT_EQ(run->listener({800, 600}) != nullptr, c.listens);
+        EXPECT_EQ(fs::exists(store), c.keeps);
+        EXPECT_EQ(fs::exists(recorded), c.records);
+        fs::remove(recorded);
+        fs::remove_all(store);
+    }
+    fs::remove_all(data);
 }
 
 } // namespace
