@@ -14,6 +14,7 @@
 #include "program/kept_game.h"
 #include "program/replay_vocabulary.h"
 #include "program/startup.h"
+#include "text/shown.h"
 
 #include <QApplication>
 #include <cerrno>
@@ -39,8 +40,8 @@ std::optional<platform::replay::Replay> readReplay(const std::string& path, bool
         return orvanta::readGameReplay(path);
     } catch (const platform::replay::ReadError& error) {
         const std::string line = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
-        std::fprintf(stderr, "orvanta: %s: %s%s\n", platform::replay::shownFileName(path).c_str(),
-                     line.c_str(), error.message.c_str());
+        std::fprintf(stderr, "orvanta: %s: %s%s\n", text::shownFileName(path).c_str(), line.c_str(),
+                     error.message.c_str());
         bad = true;
         return std::nullopt;
     }
@@ -53,8 +54,8 @@ std::unique_ptr<platform::replay::Output> openRecording(const std::string& path)
     std::string why;
     auto output = platform::replay::Output::open(path, why);
     if (!output)
-        std::fprintf(stderr, "orvanta: cannot write %s: %s\n",
-                     platform::replay::shownFileName(path).c_str(), why.c_str());
+        std::fprintf(stderr, "orvanta: cannot write %s: %s\n", text::shownFileName(path).c_str(),
+                     why.c_str());
     return output;
 }
 
@@ -143,7 +144,7 @@ std::optional<Keeping> startKeeping()
     keeping.output = platform::replay::Output::open(keeping.recording, why);
     if (!keeping.output) {
         std::fprintf(stderr, "orvanta: this game is not kept: cannot write %s: %s\n",
-                     platform::replay::shownFileName(keeping.recording).c_str(), why.c_str());
+                     text::shownFileName(keeping.recording).c_str(), why.c_str());
         std::string ignored;
         keeping.store->discard(keeping.recording, ignored);
         return std::nullopt;
