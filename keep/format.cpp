@@ -1,7 +1,8 @@
 #include "keep/format.h"
 
-#include "keep/utf8.h"
-#include "platform/replay/format.h"
+#include "text/json.h"
+#include "text/shown.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +12,6 @@ namespace orvanta::keep {
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789abcdef";
 constexpr std::string_view noRate = "\xE2\x80\x93"; // an en dash
 
 // Seconds a basket to a tenth, without floating point (and so without the locale).
@@ -63,7 +63,7 @@ constexpr std::array<Align, columnCount> alignments{
 Line tableLine(const Game& game, std::size_t rank)
 {
     return {std::to_string(rank),
-            shownText(game.player),
+            text::shown(game.player),
             lengthText(game),
             std::to_string(game.baskets),
             rateText(game),
@@ -75,7 +75,7 @@ std::string alignedLine(const Line& line, const std::array<std::size_t, columnCo
 {
     std::string text;
     for (std::size_t column = 0; column < columnCount; ++column) {
-        const std::string padding(widths[column] - utf8::columns(line[column]), ' ');
+        const std::string padding(widths[column] - text::displayColumns(line[column]), ' ');
         const bool last = column + 1 == columnCount;
         if (column > 0)
             text += "  ";
@@ -89,48 +89,17 @@ std::string alignedLine(const Line& line, const std::array<std::size_t, columnCo
 
 // --- JSON ---------------------------------------------------------------------------------
 
-std::string jsonString(std::string_view text)
-{
-    std::string json = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8::characterLength(text, at);
-        const std::string_view character = text.substr(at, length > 0 ? length : 1);
-        at += character.size();
-        if (length == 0) {
-            json += "\\ufffd";
-        } else if (character == "\"" || character == "\\") {
-            json += "\\" + std::string(character);
-        } else if (character == "\n") {
-            json += "\\n";
-        } else if (character == "\t") {
-            json += "\\t";
-        } else if (character == "\r") {
-            json += "\\r";
-        } else if (utf8::isControl(character)) {
-            const unsigned code = character.size() == 1
-                                      ? static_cast<unsigned char>(character[0])
-                                      : static_cast<unsigned char>(character[1]); // C1: C2 xx
-            json += "\\u00";
-            json += hexDigits[code >> 4];
-            json += hexDigits[code & 0xF];
-        } else {
-            json += character;
-        }
-    }
-    return json + "\"";
-}
-
 std::string jsonObject(const Game& game, std::size_t rank, const std::string& folder)
 {
     const std::string rate = game.baskets > 0 ? secondsPerBasket(game) : "null";
-    return "{\"rank\": " + std::to_string(rank) + ", \"player\": " + jsonString(game.player) +
+    return "{\"rank\": " + std::to_string(rank) + ", \"player\": " + text::jsonString(game.player) +
            ", \"minutes\": " + std::to_string(game.minutes) +
            ", \"seconds\": " + std::to_string(game.seconds) +
            ", \"baskets\": " + std::to_string(game.baskets) + ", \"seconds_per_basket\": " + rate +
            ", \"ended\": " + std::to_string(game.endTime) +
-           ", \"date\": " + jsonString(localDate(game.endTime)) +
-           ", \"state\": " + jsonString(stateName(game.state)) +
-           ", \"replay\": " + jsonString(folder + "/" + game.replay) + "}";
+           ", \"date\": " + text::jsonString(localDate(game.endTime)) +
+           ", \"state\": " + text::jsonString(stateName(game.state)) +
+           ", \"replay\": " + text::jsonString(folder + "/" + game.replay) + "}";
 }
 
 } // namespace
@@ -143,8 +112,6 @@ std::string rateText(const Game& game)
     return seconds == "1" ? "1 basket every second" : "1 basket every " + seconds + " seconds";
 }
 
-std::string shownText(std::string_view text) { return platform::replay::shownText(text); }
-
 std::string formatTable(const std::vector<Game>& games)
 {
     std::vector<Line> lines{header};
@@ -153,7 +120,7 @@ std::string formatTable(const std::vector<Game>& games)
     std::array<std::size_t, columnCount> widths{};
     for (const Line& line : lines)
         for (std::size_t column = 0; column < columnCount; ++column)
-            widths[column] = std::max(widths[column], utf8::columns(line[column]));
+            widths[column] = std::max(widths[column], text::displayColumns(line[column]));
     std::string text;
     for (const Line& line : lines)
         text += alignedLine(line, widths);

@@ -1,12 +1,12 @@
 #include "keep/store.h"
 
 #include "keep/files.h"
-#include "keep/format.h"
 #include "keep/keeping.h"
 #include "keep/packing.h"
 #include "keep/selector.h"
 #include "keep/table_file.h"
-#include "keep/utf8.h"
+#include "text/shown.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <chrono>
@@ -156,7 +156,7 @@ std::unique_ptr<Store> Store::open(const std::string& folder, std::string& why, 
     if (!files::makeFolder(trimmed, reason) || !files::isOwnFolder(trimmed, reason) ||
         !files::isWritableFolder(trimmed, reason) ||
         !files::File::forLocking(trimmed + "/" + std::string(lockName), reason)) {
-        why = "cannot keep games in " + shownText(trimmed) + ": " + reason;
+        why = "cannot keep games in " + text::shown(trimmed) + ": " + reason;
         return nullptr;
     }
     return std::unique_ptr<Store>(new Store(std::move(trimmed), std::move(options), true));
@@ -173,7 +173,7 @@ std::unique_ptr<Store> Store::openToRead(const std::string& folder, std::string&
     std::string reason;
     const bool exists = files::factsOf(trimmed).exists;
     if (exists && !files::isOwnFolder(trimmed, reason)) {
-        why = shownText(trimmed) + ": " + reason;
+        why = text::shown(trimmed) + ": " + reason;
         return nullptr;
     }
     // Recovery and setting a damaged table aside change the folder: only where a game has
@@ -203,7 +203,7 @@ std::string Store::defaultFolder()
 
 std::string Store::pathOf(std::string_view name) const { return folder_ + "/" + std::string(name); }
 
-std::string Store::shown(std::string_view name) const { return shownText(pathOf(name)); }
+std::string Store::shown(std::string_view name) const { return text::shown(pathOf(name)); }
 
 std::int64_t Store::now() const { return options_.clock(); }
 
@@ -224,7 +224,7 @@ bool Store::recordingName(const std::string& recording, std::string& name, std::
     name = recording.substr(recording.rfind('/') + 1);
     if (isReplayName(name) && name.ends_with(recordingSuffix) && pathOf(name) == recording)
         return true;
-    return refuse(why, shownText(recording) + " is not a recording in " + shownText(folder_));
+    return refuse(why, text::shown(recording) + " is not a recording in " + text::shown(folder_));
 }
 
 // --- The table, read and written ----------------------------------------------------------
@@ -234,7 +234,7 @@ bool Store::recordingName(const std::string& recording, std::string& name, std::
 bool Store::change(const std::function<std::string(Table&)>& edit, std::string& why)
 {
     if (!mayChange_)
-        return refuse(why, "the kept games in " + shownText(folder_) + " are open to read only");
+        return refuse(why, "the kept games in " + text::shown(folder_) + " are open to read only");
     std::string reason;
     files::File lock = files::File::forLocking(pathOf(lockName), reason);
     if (!lock || lock.lock(options_.lockPatience, reason) != files::File::Locking::taken)
@@ -592,9 +592,9 @@ bool Store::started(const std::string& recording, std::string_view player, int m
         return refuse(why, "the game's start time " + std::to_string(unixTime) +
                                " is not a date the table can keep");
     if (!files::factsOf(recording).regular)
-        return refuse(why, "there is no recording at " + shownText(recording));
+        return refuse(why, "there is no recording at " + text::shown(recording));
     const Game game{
-        State::playing, unixTime, utf8::cleaned(player, maxPlayerBytes), minutes, 0, 0, name};
+        State::playing, unixTime, text::repairedUtf8(player, maxPlayerBytes), minutes, 0, 0, name};
     return change(
         [&](Table& table) -> std::string {
             Game* row = gameOf(table.games, name);
@@ -716,7 +716,7 @@ bool Store::find(std::string_view selector, std::string& path, std::string& why)
 {
     const auto selected = parseSelector(selector);
     if (!selected)
-        return refuse(why, "\"" + shownText(utf8::cleaned(selector, shownSelectorBytes)) +
+        return refuse(why, "\"" + text::shown(text::repairedUtf8(selector, shownSelectorBytes)) +
                                "\" names no kept game: say best, best:N, last or last:N");
     std::vector<Game> games;
     if (!(selected->order == Selector::Order::last ? settledGames(games, why) : rows(games, why)))

@@ -1,7 +1,7 @@
 #include "keep/table_file.h"
 
 #include "keep/limits.h"
-#include "keep/utf8.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <charconv>
@@ -145,7 +145,7 @@ bool unescapePlayer(std::string_view field, std::string& player)
         default: return false;
         }
     }
-    return player.size() <= maxPlayerBytes && utf8::isValid(player);
+    return player.size() <= maxPlayerBytes && text::isValidUtf8(player);
 }
 
 bool isReplayName(std::string_view name)

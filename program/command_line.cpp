@@ -1,7 +1,7 @@
 #include "program/command_line.h"
 
-#include "platform/replay/format.h"
 #include "program/replay_vocabulary.h"
+#include "text/shown.h"
 
 #include <array>
 #include <ostream>
@@ -105,10 +105,7 @@ CommandLine refuse(const std::string& message, std::ostream& err)
 }
 
 // An argument as a message quotes it: never a flood of bytes, nor bytes the terminal obeys.
-std::string quoted(std::string_view arg)
-{
-    return "'" + platform::replay::shownText(arg, 40) + "'";
-}
+std::string quoted(std::string_view arg) { return "'" + text::shown(arg, 40) + "'"; }
 
 } // namespace
 

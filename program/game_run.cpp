@@ -7,6 +7,7 @@
 #include "platform/replay/recorder.h"
 #include "program/kept_game.h"
 #include "program/replay_vocabulary.h"
+#include "text/shown.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -87,8 +88,8 @@ std::unique_ptr<Keeping> startKeeping()
     }
     keeping->output = platform::replay::Output::open(keeping->recording, why);
     if (!keeping->output) {
-        say("this game is not kept: cannot write " +
-            platform::replay::shownFileName(keeping->recording) + ": " + why);
+        say("this game is not kept: cannot write " + text::shownFileName(keeping->recording) +
+            ": " + why);
         std::string ignored;
         keeping->store->discard(keeping->recording, ignored);
         return nullptr;
@@ -137,7 +138,7 @@ bool GameRun::openFiles()
     std::string why;
     files_->recording = platform::replay::Output::open(recordPath_, why);
     if (!files_->recording)
-        say("cannot write " + platform::replay::shownFileName(recordPath_) + ": " + why);
+        say("cannot write " + text::shownFileName(recordPath_) + ": " + why);
     return files_->recording != nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "screens/frmend.h"
 #include "screens/frmloading.h"
 #include "screens/frmsplash1.h"
+#include "text/shown.h"
 
 namespace orvanta {
 
@@ -62,7 +63,7 @@ platform::replay::Replay readGameReplay(const std::string& path)
 std::string badReplayMessage(const std::string& path, const platform::replay::ReadError& error)
 {
     const std::string line = error.line > 0 ? "line " + std::to_string(error.line) + ": " : "";
-    return platform::replay::shownFileName(path) + ": " + line + error.message;
+    return text::shownFileName(path) + ": " + line + error.message;
 }
 
 } // namespace orvanta

@@ -416,22 +416,6 @@ TEST_F(KeepFormat, JsonEscapesEveryName)
               "\"date\": \"2023-11-14 22:33\", \"state\": \"finished\", "
               "\"replay\": \"/home/ann/.local/share/orvanta/c.replay.gz\"}\n"
               "]\n");
-    const std::vector<std::pair<std::string, std::string>> names{
-        {"say \"hi\"", "say \\\"hi\\\""},
-        {"tab\there", "tab\\there"},
-        {"back\\slash\nline", "back\\\\slash\\nline"},
-        {"bell\x07"
-         "del\x7f",
-         "bell\\u0007del\\u007f"},
-        {"C1 \xc2\x85 \U0001F3C0", "C1 \\u0085 \U0001F3C0"},
-        {"stray \xff", "stray \\ufffd"},
-    };
-    for (const auto& [player, escaped] : names) {
-        Game named = games[0];
-        named.player = player;
-        EXPECT_TRUE(contains(formatJson({named}, "/f"), "\"player\": \"" + escaped + "\""))
-            << escaped;
-    }
     EXPECT_EQ(formatJson({}, "/f"), "[]\n");
 }
 

@@ -137,58 +137,6 @@ TEST(ReplayFile, TheWriterCutsTextAtWholeCodePoints)
     const Replay replay = read(header + "0 type frmSplash1 text1 " + line.substr(7));
     ASSERT_EQ(replay.texts.size(), 1u);
     EXPECT_EQ(replay.texts[0].size(), 1024u);
-    EXPECT_EQ(cutText(ball + "x", 3), "");
-}
-
-TEST(ReplayFile, AMessageNamesAFileByItsWholePathUnlessItIsAFlood)
-{
-    const std::string deep = "/home/" + std::string(300, 'd') + "/\u00e9t\u00e9/game.replay";
-    const std::string flood(maxShownPathBytes + 500, 'x');
-    const std::string ball = "\U0001F3C0"; // four bytes, a cut must not split it
-    std::string floodOfBalls = "/y";
-    while (floodOfBalls.size() <= maxShownPathBytes + 1)
-        floodOfBalls += ball;
-    const struct {
-        std::string path;
-        std::string shown;
-    } cases[] = {
-        {"game.replay", "game.replay"},
-        {deep, deep},
-        {std::string(maxShownPathBytes, 'p'), std::string(maxShownPathBytes, 'p')},
-        {flood + "/end.replay", "..." + (flood + "/end.replay").substr(11 + 500)},
-        {"a\tb\x1b[31m\xff.replay", "a\\x09b\\x1b[31m\\xff.replay"},
-        {"\xc2\x9b"
-         "2J",
-         "\\xc2\\x9b2J"}, // a C1 control
-        {"\u202Eyalp\u202C.replay", "\\xe2\\x80\\xaeyalp\\xe2\\x80\\xac.replay"},
-        {"a\u200Bb\u2066c\uFEFF", "a\\xe2\\x80\\x8bb\\xe2\\x81\\xa6c\\xef\\xbb\\xbf"},
-        {"\u00e9\u0301\u00ad\u674e\U0001F3C0", "\u00e9\u0301\u00ad\u674e\U0001F3C0"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(shownFileName(c.path), c.shown) << c.path.size() << " bytes";
-    const std::string cut = shownFileName(floodOfBalls);
-    ASSERT_TRUE(cut.starts_with("..."));
-    EXPECT_EQ((cut.size() - 3) % ball.size(), 0u) << "a cut inside a character";
-    EXPECT_EQ(cut.substr(3, ball.size()), ball);
-}
-
-TEST(ReplayFile, AWordAMessageQuotesIsEscapedAndCutAtAWholeCharacter)
-{
-    const std::string ball = "\U0001F3C0";
-    const struct {
-        std::string word;
-        std::string shown;
-    } cases[] = {
-        {"--x\x1b[31m", "--x\\x1b[31m"},
-        {"\x1b]2;TITLE\a", "\\x1b]2;TITLE\\x07"},
-        {std::string(40, 'x'), std::string(40, 'x')},
-        {std::string(41, 'x'), std::string(40, 'x') + "..."},
-        {std::string(38, 'x') + ball, std::string(38, 'x') + "..."},
-        {std::string(39, 'x') + "\xff\xfe", std::string(39, 'x') + "\\xff..."},
-        {std::string(39, 'x') + "\u202E", std::string(39, 'x') + "..."},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(shownText(c.word, 40), c.shown) << c.word.size() << " bytes";
 }
 
 } // namespace

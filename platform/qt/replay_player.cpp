@@ -4,6 +4,7 @@
 #include "platform/qt/plain_window.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/replay/format.h"
+#include "text/shown.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -34,8 +35,8 @@ void ReplayPlayer::start()
         std::fprintf(stderr,
                      "orvanta: %s: recorded on a %dx%d screen, larger than this one (%dx%d): "
                      "windows past its edges do not show\n",
-                     replay::shownFileName(path_).c_str(), header_.screenWidth,
-                     header_.screenHeight, here.width(), here.height());
+                     text::shownFileName(path_).c_str(), header_.screenWidth, header_.screenHeight,
+                     here.width(), here.height());
     clock_.start();
     wake_.start(0);
 }

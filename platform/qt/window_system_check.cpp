@@ -1,6 +1,6 @@
 #include "platform/qt/window_system_check.h"
 
-#include "platform/replay/format.h"
+#include "text/shown.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,11 +28,11 @@ namespace platform {
 
 namespace {
 
-using replay::shownFileName;
+using text::shownFileName;
 
 // A name from the environment or the command line (a platform, a scale factor) as a
-// message quotes it: escaped as the replay reader escapes, and cut.
-std::string shownWord(std::string_view word) { return replay::shownText(word, 40); }
+// message quotes it: escaped as every message escapes, and cut.
+std::string shownWord(std::string_view word) { return text::shown(word, 40); }
 
 // The value of Qt's own option `name` (given as -name or --name), the last one winning
 // as in Qt.
@@ -221,7 +221,7 @@ QString shownMessage(const QString& message)
     for (std::size_t at = 0; at <= text.size(); ++at) {
         if (at < text.size() && text[at] != '\n' && text[at] != '\t')
             continue;
-        shown += replay::shownText(std::string_view(text).substr(from, at - from));
+        shown += text::shown(std::string_view(text).substr(from, at - from));
         if (at < text.size())
             shown += text[at];
         from = at + 1;

@@ -2,6 +2,7 @@
 #include "platform/replay/file_open.h"
 
 #include "platform/replay/packed.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -235,7 +236,7 @@ std::string EventReader::text(std::size_t index) const
     }
     if (text.size() > maxTextBytes)
         fail("typed text is longer than " + std::to_string(maxTextBytes) + " bytes");
-    if (cutText(text, text.size()).size() != text.size())
+    if (!text::isValidUtf8(text))
         fail("typed text is not UTF-8");
     return text;
 }
@@ -339,58 +340,6 @@ Header readHeader(std::string_view line)
 
 } // namespace
 
-std::size_t codePointLength(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned int low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
-
-char32_t codePointOf(std::string_view character)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
-    if (character.size() < 2)
-        return character.empty() ? 0 : byte(0);
-    char32_t code = byte(0) & (0x7F >> character.size());
-    for (std::size_t i = 1; i < character.size(); ++i)
-        code = (code << 6) | (byte(i) & 0x3F);
-    return code;
-}
-
-std::string_view cutText(std::string_view utf8, std::size_t bytes)
-{
-    std::size_t kept = 0;
-    while (kept < utf8.size()) {
-        const std::size_t length = codePointLength(utf8, kept);
-        if (length == 0 || kept + length > bytes)
-            break;
-        kept += length;
-    }
-    return utf8.substr(0, kept);
-}
-
 Replay readReplay(std::string_view text, const Vocabulary& vocabulary)
 {
     // A recording cut short ends in the zero bytes of the space made for what was to come.
@@ -446,79 +395,6 @@ Replay readReplayFile(const std::string& path, const Vocabulary& vocabulary)
     return readReplay(text, vocabulary);
 }
 
-namespace {
-
-// Characters that a terminal obeys or that change how the text around them reads: C0, DEL
-// and C1 controls, and the format characters that reorder a line (bidi marks, embeddings,
-// overrides and isolates, and the separators that end them) or hide letters (zero-width
-// spaces and joiners, invisible operators, the byte order mark, interlinear annotations,
-// tags). The soft hyphen stays: it shows as a hyphen or not at all, and reorders nothing.
-struct Range {
-    char32_t first, last;
-};
-constexpr Range escapedRanges[] = {
-    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C}, {0x180E, 0x180E}, {0x200B, 0x200F},
-    {0x2028, 0x202E}, {0x2060, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE007F},
-};
-
-bool escapedWhenShown(char32_t code)
-{
-    for (const Range& range : escapedRanges)
-        if (code <= range.last)
-            return code >= range.first;
-    return false;
-}
-
-} // namespace
-
-std::string shownText(std::string_view text)
-{
-    constexpr char digits[] = "0123456789abcdef";
-    std::string shown;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = codePointLength(text, at);
-        const std::string_view character = text.substr(at, length > 0 ? length : 1);
-        at += character.size();
-        if (length > 0 && !escapedWhenShown(codePointOf(character))) {
-            shown += character;
-            continue;
-        }
-        for (const char c : character) {
-            const auto byte = static_cast<unsigned char>(c);
-            shown += "\\x";
-            shown += digits[byte >> 4];
-            shown += digits[byte & 0xF];
-        }
-    }
-    return shown;
-}
-
-std::string shownText(std::string_view text, std::size_t bytes)
-{
-    std::size_t kept = 0;
-    while (kept < text.size()) {
-        const std::size_t length = std::max<std::size_t>(codePointLength(text, kept), 1);
-        if (kept + length > bytes)
-            break;
-        kept += length;
-    }
-    return shownText(text.substr(0, kept)) + (kept < text.size() ? "..." : "");
-}
-
-std::string shownFileName(std::string_view path)
-{
-    // A player looks for the file by its whole path, wherever it lies; only a path longer
-    // than anyone types or a folder nests (a flood of bytes) is cut, to its end, which
-    // names the file best.
-    std::size_t from = 0;
-    if (path.size() > maxShownPathBytes) {
-        from = path.size() - maxShownPathBytes;
-        while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80)
-            ++from; // not inside a character
-    }
-    return (from > 0 ? "..." : "") + shownText(path.substr(from));
-}
-
 // --- Writing -----------------------------------------------------------------------------
 
 std::string headerLine(const Header& header)
@@ -556,7 +432,7 @@ LineWriter& LineWriter::text(std::string_view utf8)
 {
     static constexpr char hex[] = "0123456789abcdef";
     std::string escaped = "=";
-    for (const char c : cutText(utf8, maxTextBytes)) {
+    for (const char c : text::wholeCharacters(utf8, maxTextBytes)) {
         const auto byte = static_cast<unsigned char>(c);
         if (isPlain(byte)) {
             escaped += c;

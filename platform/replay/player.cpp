@@ -4,6 +4,7 @@
 #include "platform/form.h"
 #include "platform/program.h"
 #include "platform/timer.h"
+#include "text/shown.h"
 
 namespace platform::replay {
 
@@ -158,7 +159,7 @@ std::string Player::divergence() const
                describe(event, replay_, vocabulary_) + "'";
     else
         what = "the replayed program did not take '" + describe(event, replay_, vocabulary_) + "'";
-    return shownFileName(path_) + ": line " + std::to_string(index + 2) + ": " + what +
+    return text::shownFileName(path_) + ": line " + std::to_string(index + 2) + ": " + what +
            "; the replay stops there";
 }
 

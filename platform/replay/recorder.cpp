@@ -1,5 +1,7 @@
 #include "platform/replay/recorder.h"
 
+#include "text/shown.h"
+
 #include <cstdio>
 
 namespace platform::replay {
@@ -43,7 +45,7 @@ void Recorder::write(const std::string& line)
         std::fprintf(stderr,
                      "%s: %s has reached %zu MiB, the most a replay can be; the "
                      "recording stops here\n",
-                     program_.c_str(), shownFileName(path_).c_str(), maxFileBytes >> 20);
+                     program_.c_str(), text::shownFileName(path_).c_str(), maxFileBytes >> 20);
         output_->close();
     } else if (!output_->append(line)) {
         sayStopped(output_->why());
@@ -54,7 +56,7 @@ void Recorder::sayStopped(const std::string& why)
 {
     stopped_ = true;
     std::fprintf(stderr, "%s: cannot write %s: %s; the recording stops here\n", program_.c_str(),
-                 shownFileName(path_).c_str(), why.c_str());
+                 text::shownFileName(path_).c_str(), why.c_str());
 }
 
 void Recorder::took(const TakenEvent& event) { write(lineOf(now(), event)); }

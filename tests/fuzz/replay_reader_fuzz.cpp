@@ -4,6 +4,7 @@
 
 #include "platform/replay/format.h"
 #include "tests/fuzz/check.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "an event after the exit");
     }
     for (const std::string& typed : replay.texts)
-        FUZZ_CHECK(typed.size() <= maxTextBytes && cutText(typed, typed.size()) == typed,
+        FUZZ_CHECK(typed.size() <= maxTextBytes && text::isValidUtf8(typed),
                    "typed text too long or not UTF-8");
 
     std::string written = headerLine(header);

@@ -1,10 +1,10 @@
 // orvanta-sim: plays one run of the game headless in virtual time, as a script says, and
 // prints what happened.
 
-#include "platform/control.h"
 #include "platform/replay/file_open.h"
 
 #include "program/replay_vocabulary.h"
+#include "text/utf8.h"
 #include "tools/orvanta_sim/simulation.h"
 
 #include <cerrno>
@@ -91,7 +91,7 @@ std::string checkedName(const std::string& name)
 {
     if (name.empty())
         throw BadOption{"--name: the name must not be empty"};
-    if (!platform::isValidUtf8(name))
+    if (!text::isValidUtf8(name))
         throw BadOption{"--name: the name is not valid UTF-8"};
     return name;
 }

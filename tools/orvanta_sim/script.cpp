@@ -1,6 +1,6 @@
 #include "tools/orvanta_sim/script.h"
 
-#include "platform/replay/format.h"
+#include "text/shown.h"
 
 #include <charconv>
 #include <cmath>
@@ -72,7 +72,7 @@ ScriptEvent parseLine(const std::vector<std::string>& w, int line)
 std::string shortened(const std::string& word)
 {
     constexpr std::size_t kept = 40;
-    const std::string shown = platform::replay::shownText(word, kept);
+    const std::string shown = text::shown(word, kept);
     return word.size() <= kept ? shown : shown + " (" + std::to_string(word.size()) + " bytes)";
 }
 

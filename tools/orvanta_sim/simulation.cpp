@@ -15,11 +15,12 @@
 #include "program/startup.h"
 #include "screens/frmend.h"
 #include "screens/frmsplash1.h"
+#include "text/json.h"
+#include "text/shown.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <limits>
 
@@ -41,25 +42,6 @@ std::string number(float value)
 // Where a real window stands for a position in twips, in logical pixels, as the real
 // backend rounds it.
 long pixels(float twips) { return std::lround(twips / twipsPerPixel); }
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
 
 class Simulation {
 public:
@@ -129,14 +111,14 @@ void Simulation::traceLine(const std::string& handler)
     const Form1* board = loaded<Form1>();
     const modAFS& afs = program_.single<modAFS>();
     // clang-format off
-    out_ << "{\"t\":" << sim_.now() << ",\"h\":" << quoted(handler)
+    out_ << "{\"t\":" << sim_.now() << ",\"h\":" << text::jsonString(handler)
          << ",\"left\":" << number(ball ? ball->Left.get() : 0)
          << ",\"top\":" << number(ball ? ball->Top.get() : 0)
          << ",\"x\":" << pixels(ball ? ball->Left.get() : 0)
          << ",\"y\":" << pixels(ball ? ball->Top.get() : 0)
          << ",\"vx\":" << afs.BallSpeedX.value() << ",\"vy\":" << afs.BallSpeedY.value()
          << ",\"inhoop\":" << (hoop && hoop->InHoop ? "true" : "false")
-         << ",\"score\":" << quoted(board ? board->Lblscore.Caption.get() : "")
+         << ",\"score\":" << text::jsonString(board ? board->Lblscore.Caption.get() : "")
          << ",\"baskets\":" << afs.BasketCount.value()
          << ",\"secs\":" << afs.SecondsLeft.value() << "}\n";
     // clang-format on
@@ -192,7 +174,7 @@ int Simulation::run()
         std::string why;
         auto output = replay::Output::open(options_.recordPath, why);
         if (!output) {
-            std::cerr << "orvanta-sim: cannot write " << replay::shownFileName(options_.recordPath)
+            std::cerr << "orvanta-sim: cannot write " << text::shownFileName(options_.recordPath)
                       << ": " << why << '\n';
             return 2;
         }
@@ -347,15 +329,15 @@ void Simulation::finish(const char* ended)
     const modAFS& afs = program_.single<modAFS>();
     const frmend* end = loaded<frmend>();
     const Form1* board = loaded<Form1>();
-    out_ << "{\"name\":" << quoted(afs.PlayerName)
-         << ",\"seconds\":" << quoted(end ? end->Text2.Text.get() : "")
+    out_ << "{\"name\":" << text::jsonString(afs.PlayerName)
+         << ",\"seconds\":" << text::jsonString(end ? end->Text2.Text.get() : "")
          << ",\"baskets\":" << afs.BasketCount.value()
-         << ",\"score\":" << quoted(board ? board->Lblscore.Caption.get() : "")
-         << ",\"rate\":" << quoted(end ? end->Label2.Caption.get() : "")
-         << ",\"beeps\":" << sim_.beeps() << ",\"ended\":" << quoted(ended)
+         << ",\"score\":" << text::jsonString(board ? board->Lblscore.Caption.get() : "")
+         << ",\"rate\":" << text::jsonString(end ? end->Label2.Caption.get() : "")
+         << ",\"beeps\":" << sim_.beeps() << ",\"ended\":" << text::jsonString(ended)
          << ",\"virtual_ms\":" << sim_.now();
     if (program_.error())
-        out_ << ",\"error\":" << quoted(program_.error()->description);
+        out_ << ",\"error\":" << text::jsonString(program_.error()->description);
     out_ << "}\n";
     out_.flush();
     sim_.stop();

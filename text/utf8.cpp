@@ -1,29 +1,69 @@
-#include "keep/utf8.h"
-
-#include "platform/replay/format.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
-namespace orvanta::keep::utf8 {
+namespace text {
 
-std::size_t characterLength(std::string_view text, std::size_t at)
+std::size_t characterLength(std::string_view utf8, std::size_t at)
 {
-    return platform::replay::codePointLength(text, at);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[at + i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned int low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at + length > utf8.size() || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
 }
 
-bool isControl(std::string_view character)
+char32_t codePointOf(std::string_view character)
 {
-    if (character.empty())
-        return false;
-    const auto lead = static_cast<unsigned char>(character[0]);
-    return lead < 0x20 || lead == 0x7F ||
-           (lead == 0xC2 && character.size() == 2 &&
-            static_cast<unsigned char>(character[1]) < 0xA0);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+    if (character.size() < 2)
+        return character.empty() ? 0 : byte(0);
+    char32_t code = byte(0) & (0x7F >> character.size());
+    for (std::size_t i = 1; i < character.size(); ++i)
+        code = (code << 6) | (byte(i) & 0x3F);
+    return code;
 }
 
-std::string cleaned(std::string_view text, std::size_t bytes)
+bool isValidUtf8(std::string_view utf8)
+{
+    return wholeCharacters(utf8, utf8.size()).size() == utf8.size();
+}
+
+std::string_view wholeCharacters(std::string_view utf8, std::size_t bytes)
+{
+    std::size_t kept = 0;
+    while (kept < utf8.size()) {
+        const std::size_t length = characterLength(utf8, kept);
+        if (length == 0 || kept + length > bytes)
+            break;
+        kept += length;
+    }
+    return utf8.substr(0, kept);
+}
+
+std::string repairedUtf8(std::string_view text, std::size_t bytes)
 {
     constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string kept;
@@ -36,17 +76,6 @@ std::string cleaned(std::string_view text, std::size_t bytes)
         at += length > 0 ? length : 1;
     }
     return kept;
-}
-
-bool isValid(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = characterLength(text, at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
 }
 
 namespace {
@@ -81,15 +110,15 @@ std::size_t columnsOf(char32_t code)
 
 } // namespace
 
-std::size_t columns(std::string_view text)
+std::size_t displayColumns(std::string_view text)
 {
     std::size_t count = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = characterLength(text, at);
-        count += length > 0 ? columnsOf(platform::replay::codePointOf(text.substr(at, length))) : 1;
+        count += length > 0 ? columnsOf(codePointOf(text.substr(at, length))) : 1;
         at += length > 0 ? length : 1;
     }
     return count;
 }
 
-} // namespace orvanta::keep::utf8
+} // namespace text
