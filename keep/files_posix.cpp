@@ -55,9 +55,9 @@ Facts factsOf(const std::string& path)
             static_cast<std::int64_t>(status.st_mtime)};
 }
 
-File File::forReading(const std::string& path, std::string& why, bool followLink)
+File File::forReading(const std::string& path, std::string& why)
 {
-    File file(openFile(path, O_RDONLY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW)));
+    File file(openFile(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW));
     if (!file) {
         why = errno == ELOOP ? "it is a symbolic link" : reason(errno);
         return {};

@@ -64,11 +64,10 @@ Facts factsOf(const std::string& path)
                      data.ftLastWriteTime);
 }
 
-File File::forReading(const std::string& path, std::string& why, bool followLink)
+File File::forReading(const std::string& path, std::string& why)
 {
-    // A link (a reparse point) is opened as itself unless it may be followed.
-    File file(numberOf(openFile(path, GENERIC_READ, OPEN_EXISTING,
-                                followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT)));
+    // A link (a reparse point) is opened as itself.
+    File file(numberOf(openFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT)));
     if (!file) {
         const DWORD error = GetLastError();
         const DWORD attributes = GetFileAttributesW(widened(path).c_str());

@@ -2,6 +2,8 @@
 
 // What the store keeps, and the sizes it trusts. The README and the manual page state them.
 
+#include "platform/replay/format.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -14,7 +16,7 @@ constexpr std::uint64_t maxKeptBytes = 32u << 20;
 // One compressed replay: four times a ten-minute game with the pointer never still.
 constexpr std::uint64_t maxReplayBytes = 4u << 20;
 // A plain recording, as the recorder writes it at most and the replay reader takes it.
-constexpr std::uint64_t maxRecordingBytes = 64u << 20;
+constexpr std::uint64_t maxRecordingBytes = platform::replay::maxFileBytes;
 // The table of games: twenty rows take some 2 KiB; anything near this is not ours.
 constexpr std::size_t maxTableBytes = 1u << 20;
 constexpr std::size_t maxPlayerBytes = 48;

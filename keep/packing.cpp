@@ -3,9 +3,6 @@
 #include "keep/limits.h"
 #include "platform/replay/packed.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <zlib.h>
 
@@ -13,8 +10,8 @@ namespace orvanta::keep {
 
 namespace {
 
-constexpr std::size_t chunk = std::size_t{64} << 10;
-constexpr int gzipWindow = 15 + 16; // zlib's way of asking for the gzip wrapping
+using platform::replay::gzipChunkBytes;
+using platform::replay::gzipWindowBits;
 constexpr int memoryLevel = 8;
 
 Bytef* bytes(const char* text) { return reinterpret_cast<Bytef*>(const_cast<char*>(text)); }
@@ -24,7 +21,7 @@ class Deflater {
 public:
     Deflater(files::File& out, std::uint64_t maxBytes) : out_(out), maxBytes_(maxBytes)
     {
-        ready_ = deflateInit2(&stream_, compressionLevel, Z_DEFLATED, gzipWindow, memoryLevel,
+        ready_ = deflateInit2(&stream_, compressionLevel, Z_DEFLATED, gzipWindowBits, memoryLevel,
                               Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater() { deflateEnd(&stream_); }
@@ -39,7 +36,7 @@ public:
         }
         stream_.next_in = bytes(text.data());
         stream_.avail_in = static_cast<uInt>(text.size());
-        char buffer[chunk];
+        char buffer[gzipChunkBytes];
         do {
             stream_.next_out = reinterpret_cast<Bytef*>(buffer);
             stream_.avail_out = sizeof buffer;
@@ -67,7 +64,7 @@ Packing packWholeLines(files::File& recording, Deflater& deflater, std::string& 
 {
     std::string pending;
     std::uint64_t read = 0;
-    char buffer[chunk];
+    char buffer[gzipChunkBytes];
     for (std::size_t got = 1; got > 0 && read < maxRecordingBytes; read += got) {
         if (!recording.read(buffer, sizeof buffer, got, why))
             return Packing::failed;
@@ -106,35 +103,6 @@ Packing packRecording(files::File& recording, const std::string& path, std::uint
     std::string ignored;
     files::removeFile(temp, ignored);
     return packing == Packing::tooLarge ? Packing::tooLarge : Packing::failed;
-}
-
-bool readReplayBytes(const std::string& path, std::size_t maxBytes, std::string& text,
-                     std::string& why)
-{
-    text.clear();
-    files::File file = files::File::forReading(path, why, true);
-    if (!file)
-        return false;
-    std::string input(chunk, '\0');
-    std::size_t got = 0;
-    if (!file.read(input.data(), input.size(), got, why))
-        return false;
-    const bool packed = platform::replay::isGzip({input.data(), got});
-    platform::replay::Unpacker unpacker;
-    while (got > 0) {
-        const std::string_view read(input.data(), got);
-        if (packed && !unpacker.add(read, maxBytes, text, why))
-            return false;
-        if (!packed && text.size() + got > maxBytes) {
-            why = files::reason(EFBIG);
-            return false;
-        }
-        if (!packed)
-            text.append(read);
-        if (!file.read(input.data(), input.size(), got, why))
-            return false;
-    }
-    return !packed || unpacker.finish(why);
 }
 
 } // namespace orvanta::keep

@@ -23,10 +23,4 @@ using LinesRead = std::function<void(std::string_view lines)>;
 Packing packRecording(files::File& recording, const std::string& path, std::uint64_t maxPackedBytes,
                       std::string& why, const LinesRead& read = {});
 
-// The bytes of a replay file, plain or gzip-compressed (told by its first two bytes).
-// False if it cannot be read, is damaged, or holds more than `maxBytes`, with why in the
-// system's words.
-bool readReplayBytes(const std::string& path, std::size_t maxBytes, std::string& text,
-                     std::string& why);
-
 } // namespace orvanta::keep

@@ -610,7 +610,11 @@ bool Store::started(const std::string& recording, std::string_view player, int m
         why);
 }
 
-bool Store::scored(const std::string& recording, int baskets, int secondsPlayed, std::string& why)
+// The row of the game recorded at `recording` takes its baskets and seconds so far; at its
+// end, the game is filed in the same change. A basket counts only in a game going on; the
+// end may come to a game another program's start has filed as cut.
+bool Store::progress(const std::string& recording, Step step, int baskets, int secondsPlayed,
+                     std::string& why)
 {
     std::string name;
     if (!recordingName(recording, name, why) || !checkProgress(baskets, secondsPlayed, why))
@@ -620,7 +624,7 @@ bool Store::scored(const std::string& recording, int baskets, int secondsPlayed,
             Game* game = gameOf(table.games, name);
             if (!game)
                 return shown(name) + " is not in the table of games";
-            if (game->state != State::playing)
+            if (step == Step::basket && game->state != State::playing)
                 return shown(name) + " is a game that has ended";
             if (isBegun(*game))
                 return shown(name) + " is a game that has not started";
@@ -628,42 +632,37 @@ bool Store::scored(const std::string& recording, int baskets, int secondsPlayed,
             game->seconds = secondsPlayed;
             game->endTime = now();
             table.changed = true;
-            return {};
+            return step == Step::end ? fileGame(table, *game, name) : std::string();
         },
         why);
 }
 
+// The game recorded at `name` has ended: compressed, finished, filed last. The problem it
+// meets, if any.
+std::string Store::fileGame(Table& table, Game& game, const std::string& name)
+{
+    std::string problem;
+    // Already compressed if another program's start found it unwritten first.
+    const Packed packed = game.state == State::playing ? pack(game, table, problem) : Packed::done;
+    if (packed == Packed::tooLarge)
+        std::erase_if(table.games, [&](const Game& row) { return row.replay == name; });
+    if (packed != Packed::done)
+        return problem; // a game left playing is compressed at the next start
+    game.state = State::finished;
+    const std::string filed = game.replay;
+    fileLast(table.games, filed);
+    keepTheBest(table);
+    return {};
+}
+
+bool Store::scored(const std::string& recording, int baskets, int secondsPlayed, std::string& why)
+{
+    return progress(recording, Step::basket, baskets, secondsPlayed, why);
+}
+
 bool Store::ended(const std::string& recording, int baskets, int secondsPlayed, std::string& why)
 {
-    std::string name;
-    if (!recordingName(recording, name, why) || !checkProgress(baskets, secondsPlayed, why))
-        return false;
-    return change(
-        [&](Table& table) -> std::string {
-            Game* game = gameOf(table.games, name);
-            if (!game)
-                return shown(name) + " is not in the table of games";
-            if (isBegun(*game))
-                return shown(name) + " is a game that has not started";
-            game->baskets = baskets;
-            game->seconds = secondsPlayed;
-            game->endTime = now();
-            table.changed = true;
-            std::string problem;
-            // Already compressed if another program's start found it unwritten first.
-            const Packed packed =
-                game->state == State::playing ? pack(*game, table, problem) : Packed::done;
-            if (packed == Packed::tooLarge)
-                std::erase_if(table.games, [&](const Game& row) { return row.replay == name; });
-            if (packed != Packed::done)
-                return problem; // a game left playing is compressed at the next start
-            game->state = State::finished;
-            const std::string filed = game->replay;
-            fileLast(table.games, filed);
-            keepTheBest(table);
-            return {};
-        },
-        why);
+    return progress(recording, Step::end, baskets, secondsPlayed, why);
 }
 
 bool Store::discard(const std::string& recording, std::string& why)

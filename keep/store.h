@@ -104,6 +104,10 @@ private:
     Store(std::string folder, Options options, bool mayChange);
 
     bool change(const std::function<std::string(Table&)>& edit, std::string& why);
+    enum class Step { basket, end };
+    bool progress(const std::string& recording, Step step, int baskets, int secondsPlayed,
+                  std::string& why);
+    std::string fileGame(Table& table, Game& game, const std::string& name);
     bool look(Table& table, std::string& why);
     bool load(Table& table, std::string& why);
     bool setAside(const std::string& damage, std::string& why);

@@ -2,16 +2,16 @@
 // killed, two programs at once, damaged tables, disks that refuse writes, and which games
 // stay. Each test works in a fresh folder of its own.
 
+#include "gzipped.h"
 #include "keep/files.h"
 #include "keep/format.h"
 #include "keep/keeping.h"
-#include "keep/packing.h"
 #include "keep/selector.h"
 #include "keep/store.h"
 #include "keep/table_file.h"
+#include "platform/replay/format.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -85,19 +85,16 @@ void writeFile(const std::string& path, const std::string& text)
     std::ofstream(pathFrom(path), std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string gzipped(const std::string& text)
+// A kept replay's text, read as `orvanta --replay` reads it; false, with why, if it cannot be.
+bool readKeptReplay(const std::string& path, std::string& text, std::string& why)
 {
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&stream, text.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    return packed;
+    try {
+        text = platform::replay::readReplayBytes(path);
+        return true;
+    } catch (const platform::replay::ReadError& error) {
+        why = error.message;
+        return false;
+    }
 }
 
 std::vector<std::string> namesIn(const std::string& folder)
@@ -419,7 +416,7 @@ TEST_F(KeepFormat, JsonEscapesEveryName)
     EXPECT_EQ(formatJson({}, "/f"), "[]\n");
 }
 
-// --- Replay files read back ------------------------------------------------------------
+// --- The store ----------------------------------------------------------------------------
 
 class KeepFolder : public ::testing::Test {
 protected:
@@ -447,62 +444,6 @@ protected:
     std::string root;
     std::string folder;
 };
-
-using KeepReplayBytes = KeepFolder;
-
-TEST_F(KeepReplayBytes, ReadsPlainOrGzipWithinTheLimitOrSaysWhy)
-{
-    const std::string text = header + ticks(20);
-    const std::string packed = gzipped(text);
-    std::string damaged = packed;
-    damaged[packed.size() - 8] ^= 0x55; // in the check sum of what it unpacks to
-    const std::string plainPath = root + "/plain.replay";
-    struct Case {
-        std::string name;
-        std::string content; // written to a file of the name; none for the special files
-        std::size_t maxBytes;
-        std::string expected; // the text, or a part of the reason
-        bool reads;
-    };
-    const std::vector<Case> cases{
-        {"plain", text, text.size(), text, true},
-        {"gzip", packed, text.size(), text, true},
-        {"two gzip members", packed + gzipped("more\n"), text.size() + 5, text + "more\n", true},
-        {"plain over the limit", text, text.size() - 1, "File too large", false},
-        {"gzip over the limit", packed, text.size() - 1, "File too large", false},
-        {"gzip cut short", packed.substr(0, packed.size() - 6), text.size(), "ends early", false},
-        {"gzip damaged", damaged, text.size(), "damaged compressed data", false},
-        {"gzip then garbage", packed + "junk", text.size() + 4, "damaged compressed data", false},
-    };
-    for (const Case& c : cases) {
-        const std::string path = root + "/" + c.name;
-        writeFile(path, c.content);
-        std::string read, why;
-        const bool reads = readReplayBytes(path, c.maxBytes, read, why);
-        EXPECT_EQ(reads, c.reads) << c.name << ": " << why;
-        EXPECT_TRUE(c.reads ? read == c.expected : contains(why, c.expected))
-            << c.name << ": " << why;
-    }
-    writeFile(plainPath, text);
-    std::vector<std::pair<std::string, std::string>> specialFiles{
-        {root + "/missing.replay", "No such file or directory"},
-        {root, "not a regular file"},
-    };
-#if defined(__unix__)
-    const std::string fifo = root + "/fifo.replay";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_EQ(symlink(plainPath.c_str(), (root + "/link.replay").c_str()), 0);
-    specialFiles.push_back({fifo, "not a regular file"}); // and not waited on for ever
-    specialFiles.push_back({root + "/link.replay", ""});  // a player's own link is followed
-#endif
-    for (const auto& [path, reason] : specialFiles) {
-        std::string read, why;
-        EXPECT_EQ(readReplayBytes(path, text.size(), read, why), reason.empty()) << path;
-        EXPECT_TRUE(contains(why, reason)) << path << ": " << why;
-    }
-}
-
-// --- The store ----------------------------------------------------------------------------
 
 class KeepStore : public KeepFolder {
 protected:
@@ -589,7 +530,7 @@ TEST_F(KeepStore, AGameIsKeptCompressedFromItsStartToItsReplay)
     ASSERT_GE(packed.size(), 2u);
     EXPECT_EQ(packed.substr(0, 2), "\x1f\x8b");
     std::string replay;
-    ASSERT_TRUE(readReplayBytes(recording + ".gz", maxRecordingBytes, replay, why)) << why;
+    ASSERT_TRUE(readKeptReplay(recording + ".gz", replay, why)) << why;
     EXPECT_EQ(replay, whole);
     EXPECT_EQ(namesIn(folder),
               (std::vector<std::string>{fs::path(recording).filename().string() + ".gz", "games",
@@ -612,11 +553,12 @@ TEST_F(KeepStore, BadInputIsRefusedWithAReasonAndChangesNothing)
 {
     auto store = open();
     ASSERT_TRUE(store);
-    play(*store, "Ann", 2, 60);
+    const std::string annsGame = play(*store, "Ann", 2, 60);
     const std::string recording = store->newRecording();
     writeFile(recording, header);
-    std::string why;
+    std::string why, begun;
     ASSERT_TRUE(store->started(recording, "Bo", 3, clock, why)) << why;
+    ASSERT_TRUE(store->begin(begun, why)) << why;
     const std::string before = table();
     const std::string elsewhere = root + "/game.replay";
     writeFile(elsewhere, header);
@@ -637,6 +579,9 @@ TEST_F(KeepStore, BadInputIsRefusedWithAReasonAndChangesNothing)
         {"not in the table",
          [&](auto& w) { return store->scored(folder + "/game-x.replay", 1, 10, w); }},
         {"has started", [&](auto& w) { return store->discard(recording, w); }},
+        {"has ended", [&](auto& w) { return store->scored(annsGame, 3, 70, w); }},
+        {"has not started", [&](auto& w) { return store->scored(begun, 1, 10, w); }},
+        {"has not started", [&](auto& w) { return store->ended(begun, 1, 10, w); }},
     };
     for (const auto& [reason, call] : calls) {
         why.clear();
@@ -646,6 +591,28 @@ TEST_F(KeepStore, BadInputIsRefusedWithAReasonAndChangesNothing)
         EXPECT_EQ(table(), before) << reason;
     }
     EXPECT_TRUE(fs::exists(recording));
+}
+
+// The end of a game that another program's start has filed as cut meanwhile (its recorder
+// had closed the file) finishes it with its last numbers.
+TEST_F(KeepStore, AnEndAfterAnotherStartFiledTheGameAsCutFinishesIt)
+{
+    auto store = open();
+    ASSERT_TRUE(store);
+    const std::string recording = store->newRecording();
+    writeFile(recording, header + ticks(20));
+    std::string why;
+    ASSERT_TRUE(store->started(recording, "Bo", 3, clock, why)) << why;
+    auto other = open();
+    ASSERT_TRUE(other && other->recover(why)) << why;
+    ASSERT_TRUE(contains(table(), "\ncut\t")) << table();
+    ASSERT_TRUE(store->ended(recording, 4, 60, why)) << why;
+    const std::vector<Game> games = rowsOf(*store);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].state, State::finished);
+    EXPECT_EQ(games[0].baskets, 4);
+    EXPECT_EQ(games[0].seconds, 60);
+    EXPECT_EQ(store->pathOf(games[0].replay), recording + ".gz");
 }
 
 #if defined(__unix__)
@@ -704,7 +671,7 @@ TEST_F(KeepStore, AGameWhoseProgramWasKilledIsKeptAsCutAtTheNextStart)
     EXPECT_EQ(games[0].seconds, 70);
     EXPECT_FALSE(fs::exists(recording));
     std::string replay;
-    ASSERT_TRUE(readReplayBytes(recording + ".gz", maxRecordingBytes, replay, why)) << why;
+    ASSERT_TRUE(readKeptReplay(recording + ".gz", replay, why)) << why;
     EXPECT_EQ(replay, whole);
     EXPECT_TRUE(said.empty());
 }
@@ -1036,7 +1003,7 @@ TEST_F(KeepStore, NamesAndFoldersBeyondAsciiKeepTheirLetters)
     ASSERT_TRUE(store->find("best", path, why)) << why;
     EXPECT_EQ(path, recording + ".gz");
     EXPECT_TRUE(fs::exists(pathFrom(path)));
-    ASSERT_TRUE(readReplayBytes(path, maxRecordingBytes, replay, why)) << why;
+    ASSERT_TRUE(readKeptReplay(path, replay, why)) << why;
     EXPECT_EQ(replay, header + ticks(20));
     EXPECT_EQ(namesIn(folder),
               (std::vector<std::string>{fs::path(pathFrom(path)).filename().string(), "games",
@@ -1209,23 +1176,52 @@ TEST_F(KeepStore, AFolderThatCannotBeWrittenIsRefusedWithItsReason)
 #endif
 
 #if defined(__unix__)
+// Disks that refuse writes. Each test runs in a child process of its own, which may change
+// its file-size limit and its mounts, once a store there has kept Ann's game and Bo's has
+// started.
+class KeepStoreFaults : public KeepStore {
+protected:
+    using Fault = std::function<std::string(Store& store, const std::string& recording)>;
+
+    // Runs `fault` during Bo's game, recorded with `moves` pointer moves: what it finds wrong
+    // fails the test, and "skip: ..." skips it where the system lacks what it needs.
+    void duringAGame(int moves, const Fault& fault)
+    {
+        const std::string result = inChild([&]() -> std::string {
+            if (const std::string problem = makeDisk(); !problem.empty())
+                return problem;
+            std::string why;
+            auto store = Store::open(folder, why, options());
+            if (!store)
+                return "no store: " + why;
+            play(*store, "Ann", 2, 60);
+            const std::string recording = store->newRecording();
+            writeFile(recording, header + randomMoves(moves));
+            if (!store->started(recording, "Bo", 3, clock, why))
+                return "started: " + why;
+            before = table();
+            return fault(*store, recording);
+        });
+        if (result.starts_with("skip: "))
+            GTEST_SKIP() << result;
+        EXPECT_EQ(result, "");
+    }
+
+    // In the child, before the store opens: the disk that its folder is on.
+    virtual std::string makeDisk() { return {}; }
+
+    std::string before; // the table as Bo's game started
+};
+
 // The size limit of the process (ulimit -f) stops a write with SIGXFSZ and EFBIG: the
 // step fails with its reason, the table stays as it was, and the game goes on.
-TEST_F(KeepStore, AFileSizeLimitFailsTheStepAndLeavesTheTableAsItWas)
+TEST_F(KeepStoreFaults, AFileSizeLimitFailsTheStepAndLeavesTheTableAsItWas)
 {
-    const std::string result = inChild([&]() -> std::string {
-        std::string why;
-        auto store = Store::open(folder, why, options());
-        if (!store)
-            return "no store: " + why;
-        play(*store, "Ann", 2, 60);
-        const std::string recording = store->newRecording();
-        writeFile(recording, header + randomMoves(3000));
-        if (!store->started(recording, "Bo", 3, clock, why))
-            return "started: " + why;
+    duringAGame(3000, [&](Store& store, const std::string& recording) -> std::string {
         const rlimit small{4096, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &small);
-        if (store->ended(recording, 4, 60, why))
+        std::string why;
+        if (store.ended(recording, 4, 60, why))
             return "a replay larger than the limit was kept";
         if (why != "cannot write " + recording + ".gz: File too large")
             return "the reason: " + why;
@@ -1237,23 +1233,22 @@ TEST_F(KeepStore, AFileSizeLimitFailsTheStepAndLeavesTheTableAsItWas)
                 return "a temp file stayed: " + name;
         const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &unlimited);
-        if (!store->recover(why)) // the next start keeps what the end could not
+        if (!store.recover(why)) // the next start keeps what the end could not
             return "recover: " + why;
-        const std::vector<Game> games = rowsOf(*store);
+        const std::vector<Game> games = rowsOf(store);
         if (games.size() != 2 || games[0].player != "Bo" || games[0].state != State::cut ||
             games[0].baskets != 4)
             return "after the limit: " + table();
         return {};
     });
-    EXPECT_EQ(result, "");
 }
-#endif
 
-#if defined(__unix__)
-// A small tmpfs in a mount namespace of its own: filled, then made read-only.
-TEST_F(KeepStore, AFullOrReadOnlyDiskFailsTheStepAndLeavesTheTableAsItWas)
-{
-    const std::string result = inChild([&]() -> std::string {
+// A small tmpfs in a mount namespace of the child's own (and a user namespace, where the
+// test is not root), to be filled or made read-only.
+class KeepStoreOnASmallDisk : public KeepStoreFaults {
+protected:
+    std::string makeDisk() override
+    {
         const uid_t uid = geteuid();
         const gid_t gid = getegid();
         if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
@@ -1263,69 +1258,79 @@ TEST_F(KeepStore, AFullOrReadOnlyDiskFailsTheStepAndLeavesTheTableAsItWas)
             writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
             writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
         }
-        const std::string disk = root + "/disk";
-        fs::create_directory(disk);
+        fs::create_directory(disk());
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+            mount("tmpfs", disk().c_str(), "tmpfs", 0, "size=256k") != 0)
             return std::string("skip: no tmpfs: ") + std::strerror(errno);
-        folder = disk + "/orvanta";
-        std::string why;
-        auto store = Store::open(folder, why, options());
-        if (!store)
-            return "no store: " + why;
-        play(*store, "Ann", 2, 60);
-        const std::string recording = store->newRecording();
-        writeFile(recording, header + randomMoves(500));
-        if (!store->started(recording, "Bo", 3, clock, why))
-            return "started: " + why;
-        const std::string before = table();
-        const int filler = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        folder = disk() + "/orvanta";
+        return {};
+    }
+
+    std::string disk() const { return root + "/disk"; }
+
+    // Empty if `step` failed with `reason` in its `why` and left the table as it was.
+    std::string failsWith(const std::string& step, bool done, const std::string& why,
+                          const std::string& reason) const
+    {
+        if (done)
+            return step + " reported success";
+        if (!contains(why, reason))
+            return step + ": " + why;
+        if (table() != before)
+            return step + " changed the table";
+        return {};
+    }
+};
+
+TEST_F(KeepStoreOnASmallDisk, AFullDiskFailsTheStepAndLeavesTheTableAsItWas)
+{
+    duringAGame(500, [&](Store& store, const std::string& recording) -> std::string {
+        const int filler = ::open((disk() + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
         const std::string block(4096, 'x');
         while (write(filler, block.data(), block.size()) > 0)
             ;
         while (write(filler, "x", 1) > 0)
             ;
         close(filler);
-        const auto failsWith = [&](const std::string& step, bool done, const std::string& reason) {
-            if (done)
-                return step + " reported success";
-            if (!contains(why, reason))
-                return step + ": " + why;
-            if (table() != before)
-                return step + " changed the table";
-            return std::string();
-        };
+        std::string why;
         // The end names the replay it could not write, not the table that failed with it.
         for (const std::string& failure :
-             {failsWith("scored", store->scored(recording, 1, 30, why), "No space left on device"),
-              failsWith("ended", store->ended(recording, 2, 60, why),
+             {failsWith("scored", store.scored(recording, 1, 30, why), why,
+                        "No space left on device"),
+              failsWith("ended", store.ended(recording, 2, 60, why), why,
                         "cannot write " + recording + ".gz: No space left on device")})
             if (!failure.empty())
                 return failure;
-        fs::remove(disk + "/filler");
-        if (mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return {};
+    });
+}
+
+// Read-only, the kept games are still listed and replayed.
+TEST_F(KeepStoreOnASmallDisk, AReadOnlyDiskFailsTheStepAndLeavesTheTableAsItWas)
+{
+    duringAGame(500, [&](Store& store, const std::string& recording) -> std::string {
+        if (mount(nullptr, disk().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return std::string("remount: ") + std::strerror(errno);
+        std::string why;
         for (const std::string& failure :
-             {failsWith("scored", store->scored(recording, 1, 30, why), "Read-only file system"),
-              failsWith("ended", store->ended(recording, 2, 60, why), "Read-only file system"),
-              failsWith("open", bool(Store::open(folder, why, options())),
+             {failsWith("scored", store.scored(recording, 1, 30, why), why,
+                        "Read-only file system"),
+              failsWith("ended", store.ended(recording, 2, 60, why), why, "Read-only file system"),
+              failsWith("open", bool(Store::open(folder, why, options())), why,
                         "Read-only file system")})
             if (!failure.empty())
                 return failure;
-        const std::vector<Game> games = rowsOf(*store); // still listed
+        const std::vector<Game> games = rowsOf(store); // still listed
         if (games.size() != 1 || games[0].player != "Ann")
             return "the kept game is not listed";
         // Listing and replaying need only reading.
         auto reader = Store::openToRead(folder, why, options());
         std::string path;
         if (!reader || !reader->recover(why) || rowsOf(*reader).size() != 1 ||
-            !reader->find("best", path, why) || path != store->pathOf(games[0].replay))
+            !reader->find("best", path, why) || path != store.pathOf(games[0].replay))
             return "read-only, the kept games cannot be had: " + why;
         return {};
     });
-    if (result.starts_with("skip: "))
-        GTEST_SKIP() << result;
-    EXPECT_EQ(result, "");
 }
 #endif
 

@@ -1,12 +1,22 @@
-// The replay file read back: every event as written, and a stranger's file refused at
-// the line that is wrong, with nothing read past it.
+// The replay file read back, plain or gzip-compressed as a kept game is: every event as
+// written, and a stranger's file refused at the line that is wrong, with nothing read past it.
 
+#include "gzipped.h"
 #include "platform/replay/format.h"
 #include "program/replay_vocabulary.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__unix__)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -15,6 +25,36 @@ using namespace platform::replay;
 const std::string header = "orvanta-replay 1 screen 1024x768 program 1.0.0\n";
 
 Replay read(const std::string& text) { return readReplay(text, orvanta::replayVocabulary()); }
+
+std::string pathFor(const std::string& name)
+{
+    // Named apart from other test programs' files, which may run at the same time.
+    const std::string path = ::testing::TempDir() + "replay-file-" + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A file's bytes as the programs read them for --replay, or why they cannot be.
+struct BytesRead {
+    bool reads = false;
+    std::string text;
+    std::string why;
+};
+
+BytesRead readBytes(const std::string& path, std::size_t maxBytes)
+{
+    try {
+        return {true, readReplayBytes(path, maxBytes), ""};
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.line, 0) << path << ": " << error.message;
+        return {false, "", error.message};
+    }
+}
 
 TEST(ReplayFile, EveryKindOfEventReadsBackAsWritten)
 {
@@ -125,6 +165,72 @@ TEST(ReplayFile, AFileThatNeverEndsIsRefusedUnreadPastTheLimit)
         EXPECT_EQ(error.line, 0);
         EXPECT_NE(error.message.find("larger than 64 MiB"), std::string::npos) << error.message;
     }
+}
+
+// A kept game's replay is gzip-compressed: read as it is, within the limit, or refused with
+// a reason.
+TEST(ReplayFile, ReadsPlainOrGzipWithinTheLimitOrSaysWhy)
+{
+    std::string text = header;
+    for (int tick = 1; tick <= 20; ++tick)
+        text += std::to_string(tick * 10) + " tick clock Timer1\n";
+    const std::string packed = gzipped(text);
+    std::string damaged = packed;
+    damaged[packed.size() - 8] ^= 0x55; // in the check sum of what it unpacks to
+    const std::string tooLarge =
+        "is larger than " + std::to_string(text.size() - 1) + " bytes, more than a replay can be";
+    struct Case {
+        std::string name;
+        std::string content;
+        std::size_t maxBytes;
+        std::string expected; // the text, or a part of the reason
+        bool reads;
+    };
+    const std::vector<Case> cases{
+        {"plain", text, text.size(), text, true},
+        {"gzip", packed, text.size(), text, true},
+        {"two gzip members", packed + gzipped("more\n"), text.size() + 5, text + "more\n", true},
+        {"plain over the limit", text, text.size() - 1, tooLarge, false},
+        {"gzip over the limit", packed, text.size() - 1, tooLarge, false},
+        {"gzip cut short", packed.substr(0, packed.size() - 6), text.size(), "ends early", false},
+        {"gzip damaged", damaged, text.size(), "damaged compressed data", false},
+        {"gzip then garbage", packed + "junk", text.size() + 4, "damaged compressed data", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = pathFor(c.name);
+        writeFile(path, c.content);
+        const BytesRead read = readBytes(path, c.maxBytes);
+        EXPECT_EQ(read.reads, c.reads) << c.name << ": " << read.why;
+        EXPECT_TRUE(c.reads ? read.text == c.expected
+                            : read.why.find(c.expected) != std::string::npos)
+            << c.name << ": " << read.why;
+    }
+
+    const std::vector<std::pair<std::string, std::string>> unreadable{
+        {pathFor("missing"), "cannot be read: No such file or directory"},
+        {::testing::TempDir(), "cannot be read: "}, // a folder, in the system's words
+    };
+    for (const auto& [path, reason] : unreadable) {
+        const BytesRead read = readBytes(path, text.size());
+        EXPECT_FALSE(read.reads) << path;
+        EXPECT_TRUE(read.why.starts_with(reason)) << path << ": " << read.why;
+    }
+#if defined(__unix__)
+    // A player's own link is followed, and a pipe read to its end (--replay <(zcat ...)).
+    const std::string target = pathFor("target");
+    writeFile(target, text);
+    const std::string link = pathFor("link");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    const std::string fifo = pathFor("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { writeFile(fifo, packed); });
+    const BytesRead fromPipe = readBytes(fifo, text.size());
+    writer.join();
+    for (const BytesRead& read : {readBytes(link, text.size()), fromPipe}) {
+        EXPECT_TRUE(read.reads) << read.why;
+        EXPECT_EQ(read.text, text);
+    }
+#endif
 }
 
 TEST(ReplayFile, TheWriterCutsTextAtWholeCodePoints)

@@ -367,7 +367,7 @@ Replay readReplay(std::string_view text, const Vocabulary& vocabulary)
     return replay;
 }
 
-Replay readReplayFile(const std::string& path, const Vocabulary& vocabulary)
+std::string readReplayBytes(const std::string& path, std::size_t maxBytes)
 {
     const auto cannotRead = [] {
         return ReadError{0, "cannot be read: " + std::string(std::strerror(errno))};
@@ -375,24 +375,29 @@ Replay readReplayFile(const std::string& path, const Vocabulary& vocabulary)
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(path, "rb"), std::fclose);
     if (!file)
         throw cannotRead();
-    const ReadError tooLarge{0, "is larger than " + std::to_string(maxFileBytes >> 20) +
-                                    " MiB, more than a replay can be"};
+    const std::string limit = maxBytes % (1u << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB"
+                                                         : std::to_string(maxBytes) + " bytes";
+    const ReadError tooLarge{0, "is larger than " + limit + ", more than a replay can be"};
     // Read at most one byte past the limit: a device or a pipe may never end.
-    std::string text(maxFileBytes + 1, '\0');
+    std::string text(maxBytes + 1, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), file.get()));
     if (std::ferror(file.get()))
         throw cannotRead();
-    if (text.size() > maxFileBytes)
+    if (text.size() > maxBytes)
         throw tooLarge;
     if (isGzip(text)) { // a kept game
         Unpacker unpacker;
         std::string unpacked, why;
-        if (!unpacker.add(text, maxFileBytes, unpacked, why) || !unpacker.finish(why))
-            throw unpacked.size() > maxFileBytes ? tooLarge
-                                                 : ReadError{0, "cannot be read: " + why};
+        if (!unpacker.add(text, maxBytes, unpacked, why) || !unpacker.finish(why))
+            throw unpacked.size() > maxBytes ? tooLarge : ReadError{0, "cannot be read: " + why};
         text = std::move(unpacked);
     }
-    return readReplay(text, vocabulary);
+    return text;
+}
+
+Replay readReplayFile(const std::string& path, const Vocabulary& vocabulary)
+{
+    return readReplay(readReplayBytes(path, maxFileBytes), vocabulary);
 }
 
 // --- Writing -----------------------------------------------------------------------------

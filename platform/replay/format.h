@@ -72,6 +72,10 @@ struct ReadError {
 
 // Reads a whole replay. Throws ReadError naming the first line that is not right.
 Replay readReplay(std::string_view text, const Vocabulary& vocabulary);
+// The bytes of the replay file at `path`, plain or gzip-compressed (told by its first two
+// bytes). Throws ReadError (line 0) if it cannot be read or is damaged, or if it holds more
+// than `maxBytes`: a larger file is refused unread.
+std::string readReplayBytes(const std::string& path, std::size_t maxBytes = maxFileBytes);
 // Reads the file at `path`, refusing it unread if it is larger than maxFileBytes.
 Replay readReplayFile(const std::string& path, const Vocabulary& vocabulary);
 

@@ -8,9 +8,6 @@
 namespace platform::replay {
 
 namespace {
-constexpr std::size_t chunk = std::size_t{64} << 10;
-constexpr int gzipWindow = 15 + 16; // zlib's way of asking for the gzip wrapping
-
 Bytef* bytes(const char* text) { return reinterpret_cast<Bytef*>(const_cast<char*>(text)); }
 } // namespace
 
@@ -27,7 +24,7 @@ bool isGzip(std::string_view start)
 
 Unpacker::Unpacker() : stream_(std::make_unique<Stream>())
 {
-    stream_->ready = inflateInit2(&stream_->z, gzipWindow) == Z_OK;
+    stream_->ready = inflateInit2(&stream_->z, gzipWindowBits) == Z_OK;
 }
 
 Unpacker::~Unpacker() { inflateEnd(&stream_->z); }
@@ -49,7 +46,7 @@ bool Unpacker::add(std::string_view input, std::size_t maxBytes, std::string& te
             return damaged(why);
         ended_ = false;
         const std::size_t before = text.size();
-        const std::size_t room = std::min(chunk, maxBytes + 1 - before);
+        const std::size_t room = std::min(gzipChunkBytes, maxBytes + 1 - before);
         text.resize(before + room);
         z.next_out = reinterpret_cast<Bytef*>(text.data() + before);
         z.avail_out = static_cast<uInt>(room);

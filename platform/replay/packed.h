@@ -10,6 +10,10 @@
 
 namespace platform::replay {
 
+// How zlib is asked for these files, by the reader here and by the store that writes them.
+constexpr int gzipWindowBits = 15 + 16; // zlib's way of asking for the gzip wrapping
+constexpr std::size_t gzipChunkBytes = std::size_t{64} << 10; // taken or made at a time
+
 // Whether a file that starts with these bytes is gzip-compressed.
 bool isGzip(std::string_view start);
 
