@@ -9,7 +9,7 @@ namespace {
 using Indices = std::vector<std::size_t>;
 
 template <class Order>
-Indices sortedBy(const std::vector<KeptGame>& games, const Indices& indices, Order order)
+Indices sortedBy(const std::vector<FiledGame>& games, const Indices& indices, Order order)
 {
     Indices sorted = indices;
     std::sort(sorted.begin(), sorted.end(),
@@ -17,7 +17,7 @@ Indices sortedBy(const std::vector<KeptGame>& games, const Indices& indices, Ord
     return sorted;
 }
 
-Indices settledGames(const std::vector<KeptGame>& games)
+Indices settledGames(const std::vector<FiledGame>& games)
 {
     Indices settled;
     for (std::size_t index = 0; index < games.size(); ++index)
@@ -49,7 +49,7 @@ Indices leavingOrder(const Indices& best, const Indices& latest, const std::vect
 
 } // namespace
 
-std::vector<bool> gamesToKeep(const std::vector<KeptGame>& games, const Limits& limits)
+std::vector<bool> gamesToKeep(const std::vector<FiledGame>& games, const Limits& limits)
 {
     std::vector<bool> keep(games.size(), true);
     const Indices settled = settledGames(games);

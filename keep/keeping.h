@@ -8,7 +8,8 @@
 
 namespace orvanta::keep {
 
-struct KeptGame {
+// A row of the table with the size of its replay, as the choice of what stays weighs it.
+struct FiledGame {
     Game game;
     std::uint64_t bytes = 0; // its replay file's size
 };
@@ -19,6 +20,6 @@ struct KeptGame {
 // last `limits.last` filed stay; then, while their replays together are above
 // `limits.keptBytes`, games go in this order: the first filed of those kept only for being
 // recent, then the worst of the best.
-std::vector<bool> gamesToKeep(const std::vector<KeptGame>& games, const Limits& limits);
+std::vector<bool> gamesToKeep(const std::vector<FiledGame>& games, const Limits& limits);
 
 } // namespace orvanta::keep

@@ -1,7 +1,7 @@
 #include "keep/packing.h"
 
 #include "keep/limits.h"
-#include "platform/replay/packed.h"
+#include "platform/replay/gzip.h"
 
 #include <string_view>
 #include <zlib.h>

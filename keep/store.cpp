@@ -345,7 +345,7 @@ bool Store::save(Table& table, std::string& why)
 // cap too, and go first, the oldest first.
 void Store::keepTheBest(Table& table) const
 {
-    std::vector<KeptGame> kept;
+    std::vector<FiledGame> kept;
     for (const Game& game : table.games)
         kept.push_back({game, files::factsOf(pathOf(game.replay)).bytes});
     Limits limits = options_.limits;

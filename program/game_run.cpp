@@ -1,6 +1,6 @@
 #include "program/game_run.h"
 
-#include "keep/format.h"
+#include "keep/listing.h"
 #include "keep/selector.h"
 #include "keep/store.h"
 #include "platform/replay/output.h"
@@ -174,7 +174,7 @@ int listKeptGames(bool json)
     if (!recovered)
         say("cannot file the games cut short: " + unrecovered);
     errno = 0;
-    std::cout << (json ? keep::formatJson(games, store->folder()) : keep::formatTable(games));
+    std::cout << (json ? keep::jsonOfGames(games, store->folder()) : keep::tableOfGames(games));
     std::cout.flush();
     if (std::cout)
         return 0;

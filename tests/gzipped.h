@@ -3,7 +3,7 @@
 // Text gzip-compressed in memory, as the store keeps a game's replay, for the tests of what
 // reads kept replays back.
 
-#include "platform/replay/packed.h"
+#include "platform/replay/gzip.h"
 
 #include <string>
 #include <zlib.h>

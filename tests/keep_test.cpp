@@ -4,7 +4,7 @@
 
 #include "gzipped.h"
 #include "keep/files.h"
-#include "keep/format.h"
+#include "keep/listing.h"
 #include "keep/keeping.h"
 #include "keep/selector.h"
 #include "keep/store.h"
@@ -266,7 +266,7 @@ TEST(Keeping, TheBestTenAndTheLastTenFiledStayWithinTheByteCap)
     // Game i was filed i-th and has 24 - i baskets: the best are 0 to 9, the last filed 15
     // to 24, whatever the clock said (it ran backwards: by their end times, 0 to 9 are the
     // latest too). A game being played is never let go, nor the game filed last.
-    std::vector<KeptGame> games;
+    std::vector<FiledGame> games;
     for (int i = 0; i < 25; ++i)
         games.push_back({game(State::finished, 24 - i, 600, 3000 - i), 100});
     games.push_back({game(State::playing, 0, 1, 1), 100});
@@ -353,7 +353,7 @@ protected:
 
 TEST_F(KeepFormat, TheTableIsAlignedAndNoNameSpeaksToTheTerminal)
 {
-    EXPECT_EQ(formatTable(games),
+    EXPECT_EQ(tableOfGames(games),
               "rank  player  length         baskets  rate                         date       "
               "       state\n"
               "   1  Zo\u00eb     2:31 of 3 min       12  1 basket every 12.6 seconds  "
@@ -362,7 +362,7 @@ TEST_F(KeepFormat, TheTableIsAlignedAndNoNameSpeaksToTheTerminal)
               "2023-11-14 22:23  cut\n"
               "   3  Bo      1:00 of 1 min       60  1 basket every second        "
               "2023-11-14 22:33  finished\n");
-    EXPECT_EQ(formatTable({}), "rank  player  length  baskets  rate  date  state\n");
+    EXPECT_EQ(tableOfGames({}), "rank  player  length  baskets  rate  date  state\n");
 }
 
 TEST_F(KeepFormat, NamesShowFormatCharactersEscapedAndLineUpByDisplayWidth)
@@ -386,7 +386,7 @@ TEST_F(KeepFormat, NamesShowFormatCharactersEscapedAndLineUpByDisplayWidth)
     for (const auto& c : cases) {
         Game named = games[0];
         named.player = c.player;
-        const std::string table = formatTable({named});
+        const std::string table = tableOfGames({named});
         const std::size_t width = std::max<std::size_t>(c.columns, 6); // "player"
         EXPECT_TRUE(contains(table, "rank  player" + std::string(width - 6, ' ') + "  length"))
             << table;
@@ -398,7 +398,7 @@ TEST_F(KeepFormat, NamesShowFormatCharactersEscapedAndLineUpByDisplayWidth)
 
 TEST_F(KeepFormat, JsonEscapesEveryName)
 {
-    EXPECT_EQ(formatJson(games, "/home/ann/.local/share/orvanta"),
+    EXPECT_EQ(jsonOfGames(games, "/home/ann/.local/share/orvanta"),
               "[\n"
               "  {\"rank\": 1, \"player\": \"Zo\u00eb\", \"minutes\": 3, \"seconds\": 151, "
               "\"baskets\": 12, \"seconds_per_basket\": 12.6, \"ended\": 1700000000, "
@@ -413,7 +413,7 @@ TEST_F(KeepFormat, JsonEscapesEveryName)
               "\"date\": \"2023-11-14 22:33\", \"state\": \"finished\", "
               "\"replay\": \"/home/ann/.local/share/orvanta/c.replay.gz\"}\n"
               "]\n");
-    EXPECT_EQ(formatJson({}, "/f"), "[]\n");
+    EXPECT_EQ(jsonOfGames({}, "/f"), "[]\n");
 }
 
 // --- The store ----------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "platform/replay/format.h"
 #include "platform/replay/file_open.h"
 
-#include "platform/replay/packed.h"
+#include "platform/replay/gzip.h"
 #include "text/utf8.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "keep/format.h"
+#include "keep/listing.h"
 
 #include "text/json.h"
 #include "text/shown.h"
@@ -112,7 +112,7 @@ std::string rateText(const Game& game)
     return seconds == "1" ? "1 basket every second" : "1 basket every " + seconds + " seconds";
 }
 
-std::string formatTable(const std::vector<Game>& games)
+std::string tableOfGames(const std::vector<Game>& games)
 {
     std::vector<Line> lines{header};
     for (std::size_t index = 0; index < games.size(); ++index)
@@ -127,7 +127,7 @@ std::string formatTable(const std::vector<Game>& games)
     return text;
 }
 
-std::string formatJson(const std::vector<Game>& games, const std::string& folder)
+std::string jsonOfGames(const std::vector<Game>& games, const std::string& folder)
 {
     if (games.empty())
         return "[]\n";

@@ -1,4 +1,4 @@
-#include "platform/replay/packed.h"
+#include "platform/replay/gzip.h"
 
 #include <algorithm>
 #include <cerrno>
