@@ -4,8 +4,8 @@
 
 #include "gzipped.h"
 #include "keep/files.h"
-#include "keep/listing.h"
 #include "keep/keeping.h"
+#include "keep/listing.h"
 #include "keep/selector.h"
 #include "keep/store.h"
 #include "keep/table_file.h"
