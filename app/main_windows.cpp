@@ -1,0 +1,61 @@
+// The game on a Windows desktop: what the command line asks, the Win32 backend, the
+// message loop.
+
+#include "platform/program.h"
+#include "platform/win32/replay_player.h"
+#include "platform/win32/win32_backend.h"
+#include "program/command_line.h"
+#include "program/game_run.h"
+#include "program/replay_vocabulary.h"
+#include "program/startup.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+int main(int argc, char* argv[])
+{
+    // Everything the command line decides, before any window shows.
+    const orvanta::CommandLine line = orvanta::readCommandLine(argc, argv, std::cout, std::cerr);
+    if (line.exitStatus) {
+        std::cout.flush();
+        return std::cout ? *line.exitStatus : 1;
+    }
+    if (line.listGames)
+        return orvanta::listKeptGames(line.json);
+    std::optional<orvanta::GameRun> run = orvanta::GameRun::plan(line);
+    if (!run)
+        return 2;
+    if (!run->openFiles())
+        return 2;
+
+    // The window system.
+    platform::becomePerMonitorAware();
+    platform::Win32Backend backend(GetModuleHandleW(nullptr));
+
+    // The game, played, recorded or kept, or replayed.
+    const platform::replay::Replay* replay = run->replay();
+    std::optional<platform::ReplayPlayer> player;
+    std::function<void()> stopReplay = [&player] { player->interrupt(); };
+    if (replay)
+        backend.replayOn({replay->header.screenWidth, replay->header.screenHeight}, stopReplay);
+    platform::Program program(backend);
+    std::unique_ptr<platform::EventListener> listener = run->listener(backend.screenSize());
+    program.listen(listener.get());
+    if (replay) {
+        player.emplace(backend, *replay, orvanta::replayVocabulary(), run->replayPath());
+        player->start();
+    }
+    backend.onTermination(replay ? stopReplay : [&program] { program.signalled(); });
+    program.dispatch(orvanta::StartProgram);
+    const int status = program.ended() ? program.exitStatus() : backend.exec();
+
+    // A kept game is filed while its windows can still say how it ended.
+    program.listen(nullptr);
+    listener.reset();
+    return player ? player->finish() : status;
+}
