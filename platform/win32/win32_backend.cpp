@@ -141,7 +141,11 @@ int Win32Backend::messageBox(const MessageBoxRequest& request)
     --openBoxes_;
     if (quit_)
         return 0;
-    return result != 0 ? result : msgbox::closeAnswer(request.style);
+    // Windows answers Escape on a box of OK alone as OK (Wine 8 as Cancel, which the box
+    // does not have): an answer that no button of the box gives is the close answer.
+    const auto given = std::find_if(request.buttons.begin(), request.buttons.end(),
+                                    [result](const BoxButton& b) { return b.result == result; });
+    return given != request.buttons.end() ? result : msgbox::closeAnswer(request.style);
 }
 
 HWND Win32Backend::openBox()

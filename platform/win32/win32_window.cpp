@@ -350,6 +350,7 @@ void Win32Window::mouseMoved(LPARAM l, WPARAM w)
 
 void Win32Window::mousePressed(LPARAM l)
 {
+    KillTimer(window_, hintTimer);
     hint_->hide();
     const POINT at = logicalPoint(l);
     if (FocusableControl* widget = widgetAt(at)) {
@@ -387,17 +388,18 @@ void Win32Window::pressWidget(FocusableControl& widget, POINT at)
 void Win32Window::mouseReleased(LPARAM l)
 {
     const POINT at = logicalPoint(l);
+    // Taken before the capture goes: losing it forgets the press.
+    const Control* button = std::exchange(pressedButton_, nullptr);
+    const bool pressed = std::exchange(pressed_, false);
     if (GetCapture() == window_)
         ReleaseCapture();
-    if (const Control* button = std::exchange(pressedButton_, nullptr)) {
+    if (button) {
         invalidate();
         if (widgetAt(at) == button && acceptsInput())
             static_cast<CommandButton&>(const_cast<Control&>(*button)).press();
         return;
     }
-    if (!std::exchange(pressed_, false))
-        return;
-    if (onWindow(at) && acceptsInput())
+    if (pressed && onWindow(at) && acceptsInput())
         form_.clicked(static_cast<float>(at.x) * twipsPerPixel,
                       static_cast<float>(at.y) * twipsPerPixel);
 }
@@ -420,6 +422,7 @@ void Win32Window::openList(ComboBox& list)
 // Keys that give no character go to the model here; the rest wait for their character.
 bool Win32Window::keyDown(WPARAM key, bool system)
 {
+    KillTimer(window_, hintTimer);
     hint_->hide();
     lastLetter_ = isLetterKey(key) ? static_cast<char>(key) : 0;
     if (dropDown_ && dropDown_->isOpen() && dropDown_->key(key))
