@@ -420,15 +420,18 @@ void Win32Window::openList(ComboBox& list)
 }
 
 // Keys that give no character go to the model here; the rest wait for their character.
-bool Win32Window::keyDown(WPARAM key, bool system)
+bool Win32Window::keyDown(WPARAM key, bool system, bool altHeld)
 {
     KillTimer(window_, hintTimer);
     hint_->hide();
     lastLetter_ = isLetterKey(key) ? static_cast<char>(key) : 0;
     if (dropDown_ && dropDown_->isOpen() && dropDown_->key(key))
         return true;
-    const int shift = shiftState();
+    int shift = shiftState();
     if (system) {
+        // The message says whether Alt was down as it was sent (the context code).
+        if (altHeld)
+            shift |= 4;
         // Alt and a letter: an access key of the window, never a character.
         if (!isLetterKey(key) || !(shift & 4))
             return false;
@@ -641,11 +644,11 @@ LRESULT Win32Window::handle(UINT message, WPARAM w, LPARAM l)
         }
         return 0;
     case WM_KEYDOWN:
-        if (keyDown(w, false))
+        if (keyDown(w, false, false))
             return 0;
         break;
     case WM_SYSKEYDOWN:
-        if (keyDown(w, true))
+        if (keyDown(w, true, (l & (1 << 29)) != 0))
             return 0;
         break; // Alt+F4 becomes a close request
     case WM_CHAR: character(static_cast<wchar_t>(w)); return 0;

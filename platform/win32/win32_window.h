@@ -76,7 +76,7 @@ private:
     void mousePressed(LPARAM l);
     void mouseReleased(LPARAM l);
     void pressWidget(FocusableControl& widget, POINT logical);
-    bool keyDown(WPARAM key, bool system);
+    bool keyDown(WPARAM key, bool system, bool altHeld);
     void character(wchar_t unit);
     void toModel(const KeyPress& press, WPARAM key, const std::wstring& typed);
     void editText(TextBox& box, WPARAM key, const std::wstring& typed);

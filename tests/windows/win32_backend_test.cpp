@@ -1,6 +1,7 @@
 // The Win32 backend on a real (Wine's) desktop: windows where and as the model has them,
 // message boxes inside handlers while the timers go on, and the program's end.
 
+#include "platform/control.h"
 #include "platform/form.h"
 #include "platform/msgbox.h"
 #include "platform/program.h"
@@ -130,6 +131,91 @@ TEST_F(Win32BackendTest, AMoveInAHandlerReachesTheWindowOnceTheRoundIsOver)
     RECT placed{};
     GetWindowRect(windowOf(form), &placed);
     EXPECT_EQ(placed.left, workAreaCorner().x + 50);
+}
+
+// A window with a name to type and a button to press, as the entry screen has.
+class EntryForm : public TestForm {
+public:
+    EntryForm() : TestForm(200, 100)
+    {
+        nameLabel.accessKeyTarget = &name;
+        name.TabIndex = 0;
+        play.TabIndex = 1;
+        play.onClick = [this] { ++presses; };
+    }
+
+    Label nameLabel{*this, "Label1", 0, 0, 600, 300, "&Name"};
+    TextBox name{*this, "Text1", 0, 300, 1500, 300};
+    CommandButton play{*this, "Command1", 0, 900, 1500, 450, "Play"};
+    int presses = 0;
+};
+
+struct Message {
+    UINT message;
+    WPARAM w;
+    LPARAM l = 0;
+};
+constexpr LPARAM altHeld = 1 << 29; // a system key's context code
+
+Message typed(wchar_t unit) { return {WM_CHAR, unit}; }
+Message key(WPARAM key) { return {WM_KEYDOWN, key}; }
+
+struct KeyCase {
+    const char* what;
+    std::vector<Message> messages;
+    std::string text;
+    const char* focused;
+    int presses;
+};
+
+// The keys as Windows sends them to the window that has the keyboard, through the model:
+// its decisions (Tab, Return on a button, access keys) and the text box's editing.
+TEST_F(Win32BackendTest, KeysReachTheModelAndTheFocusedTextBox)
+{
+    const std::vector<KeyCase> cases{
+        {"typing", {typed('A'), typed('n'), typed('n')}, "Ann", "Text1", 0},
+        {"Backspace", {typed('A'), typed('b'), key(VK_BACK)}, "A", "Text1", 0},
+        {"the caret moves", {typed('a'), typed('c'), key(VK_LEFT), typed('b')}, "abc", "Text1", 0},
+        {"Home and Delete",
+         {typed('x'), typed('a'), key(VK_HOME), key(VK_DELETE)},
+         "a",
+         "Text1",
+         0},
+        {"beyond Latin-1, a surrogate pair",
+         {typed(0x00E9), typed(0xD83C), typed(0xDFC0)},
+         "\xC3\xA9\xF0\x9F\x8F\x80",
+         "Text1",
+         0},
+        {"Tab, then Return on the button", {key(VK_TAB), key(VK_RETURN)}, "", "Command1", 1},
+        {"Space on the button", {key(VK_TAB), typed(' ')}, "", "Command1", 1},
+        {"an access key takes the focus back",
+         {key(VK_TAB), {WM_SYSKEYDOWN, 'N', altHeld}, typed('z')},
+         "z",
+         "Text1",
+         0},
+    };
+    EntryForm form;
+    program.dispatch([&] { form.Show(); });
+    const HWND window = windowOf(form);
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.dispatch([&] {
+            form.name.Text = "";
+            form.focusControl(&form.name);
+        });
+        form.presses = 0;
+        for (const Message& m : c.messages)
+            PostMessageW(window, m.message, m.w, m.l);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        EXPECT_EQ(form.name.Text.get(), c.text);
+        ASSERT_NE(form.focusedControl(), nullptr);
+        EXPECT_EQ(form.focusedControl()->name(), c.focused);
+        EXPECT_EQ(form.presses, c.presses);
+    }
 }
 
 struct BoxCase {
