@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/program.h"
 #include "platform/region.h"
+#include "platform/runtime_error.h"
 #include "platform/timer.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_window.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -287,6 +289,31 @@ TEST_F(Win32BackendTest, TheProgramsEndClosesTheOpenBox)
     EXPECT_EQ(program.exitStatus(), 3);
     EXPECT_TRUE(backend.hasQuit());
     EXPECT_EQ(Win32Backend::openBox(), nullptr);
+}
+
+// A run-time error stops every timer, so the box is answered from another thread, as the
+// player would.
+TEST_F(Win32BackendTest, ARunTimeErrorShowsItsBoxAndEndsWithStatusOne)
+{
+    std::wstring shown;
+    std::thread player([&shown] {
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (const HWND box = FindWindowW(L"#32770", L"Orvanta Basketball")) {
+                wchar_t text[256] = {};
+                GetDlgItemTextW(box, 0xFFFF, text, 256); // the box's prompt
+                shown = text;
+                PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+                return;
+            }
+            Sleep(10);
+        }
+    });
+    program.dispatch([] { throw overflowError(); });
+    player.join();
+    EXPECT_EQ(shown, L"Run-time error '6':\n\nOverflow");
+    EXPECT_TRUE(program.ended());
+    EXPECT_EQ(program.exitStatus(), 1);
+    EXPECT_TRUE(backend.hasQuit());
 }
 
 } // namespace
