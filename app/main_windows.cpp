@@ -50,12 +50,16 @@ int main(int argc, char* argv[])
         player.emplace(backend, *replay, orvanta::replayVocabulary(), run->replayPath());
         player->start();
     }
+    // A kept game is filed while its windows can still say how it ended.
+    const auto fileTheGame = [&program, &listener] {
+        program.listen(nullptr);
+        listener.reset();
+    };
     backend.onTermination(replay ? stopReplay : [&program] { program.signalled(); });
+    backend.onSessionEnd = fileTheGame;
     program.dispatch(orvanta::StartProgram);
     const int status = program.ended() ? program.exitStatus() : backend.exec();
 
-    // A kept game is filed while its windows can still say how it ended.
-    program.listen(nullptr);
-    listener.reset();
+    fileTheGame();
     return player ? player->finish() : status;
 }

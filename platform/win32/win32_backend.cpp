@@ -258,9 +258,11 @@ LRESULT CALLBACK Win32Backend::ownerProcedure(HWND window, UINT message, WPARAM 
             backend->displayChanged();
         break;
     case WM_ENDSESSION:
-        // Windows ends the process once this returns: the game is filed before.
+        // Windows may end the process once this returns: the game is filed before.
         if (w && backend->onTermination_)
             backend->onTermination_();
+        if (w && backend->onSessionEnd)
+            backend->onSessionEnd();
         return 0;
     case terminationMessage:
         if (backend->onTermination_)

@@ -69,6 +69,9 @@ public:
     // Ctrl+C or Ctrl+Break in the console, or the session ending: `stop` runs in the
     // message loop, where ending is safe (the program ends as EndProgram, or a replay stops).
     void onTermination(std::function<void()> stop);
+    // Windows ends the process soon after the session's end has been told: what must
+    // still be done (the kept game filed) goes here, after the program's end.
+    std::function<void()> onSessionEnd;
 
 private:
     static LRESULT CALLBACK ownerProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
