@@ -2,8 +2,10 @@
 // message loop.
 
 #include "platform/program.h"
+#include "platform/win32/console.h"
 #include "platform/win32/replay_player.h"
 #include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_fonts.h"
 #include "program/command_line.h"
 #include "program/game_run.h"
 #include "program/replay_vocabulary.h"
@@ -16,11 +18,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-int main(int argc, char* argv[])
+int main()
 {
-    // Everything the command line decides, before any window shows.
-    const orvanta::CommandLine line = orvanta::readCommandLine(argc, argv, std::cout, std::cerr);
+    // Everything the command line decides, before any window shows. Windows passes no
+    // options on to a toolkit; the arguments are read in UTF-8 from the UTF-16 command
+    // line, and the messages reach the console the program was started from.
+    platform::useParentConsole();
+    std::vector<std::string> arguments = platform::utf8Arguments();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const orvanta::CommandLine line = orvanta::readCommandLine(
+        static_cast<int>(arguments.size()), argv.data(), {}, std::cout, std::cerr);
     if (line.exitStatus) {
         std::cout.flush();
         return std::cout ? *line.exitStatus : 1;
@@ -35,6 +47,7 @@ int main(int argc, char* argv[])
 
     // The window system.
     platform::becomePerMonitorAware();
+    platform::loadShippedFonts();
     platform::Win32Backend backend(GetModuleHandleW(nullptr));
 
     // The game, played, recorded or kept, or replayed.

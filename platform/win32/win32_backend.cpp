@@ -2,6 +2,7 @@
 
 #include "platform/form.h"
 #include "platform/msgbox.h"
+#include "platform/tick_statistics.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_window.h"
 
@@ -36,7 +37,7 @@ HICON loadIcon(HINSTANCE instance, int size)
 } // namespace
 
 Win32Backend::Win32Backend(HINSTANCE instance)
-    : instance_(instance), timers_(nullptr),
+    : instance_(instance), timers_(TickStatistics::instance()),
       largeIcon_(loadIcon(instance, GetSystemMetrics(SM_CXICON))),
       smallIcon_(loadIcon(instance, GetSystemMetrics(SM_CXSMICON)))
 {
@@ -58,6 +59,8 @@ Win32Backend::Win32Backend(HINSTANCE instance)
 
 Win32Backend::~Win32Backend()
 {
+    if (const TickStatistics* statistics = TickStatistics::instance())
+        statistics->report();
     SetWindowLongPtrW(owner_, GWLP_USERDATA, 0);
     DestroyWindow(owner_);
     for (HICON icon : {largeIcon_, smallIcon_})

@@ -3,6 +3,7 @@
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/program.h"
+#include "platform/tick_statistics.h"
 #include "platform/win32/popups.h"
 #include "platform/win32/region_data.h"
 #include "platform/win32/wide_text.h"
@@ -218,6 +219,8 @@ void Win32Window::applyGeometry(bool evenIfUnchanged)
     sized_ = size;
     SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE | (resized || evenIfUnchanged ? 0 : SWP_NOSIZE));
+    if (TickStatistics* statistics = TickStatistics::instance(); statistics && visible())
+        statistics->moved(form_.className());
     if (resized)
         invalidate();
 }
