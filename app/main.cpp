@@ -12,17 +12,35 @@
 #include "program/startup.h"
 
 #include <QApplication>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+namespace {
+
+// Qt's own options, which QApplication reads and takes away; with a value or without.
+constexpr std::array<std::string_view, 13> qtOptionsWithValue{
+    "platform",    "platformpluginpath", "platformtheme", "plugin", "display", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "geometry",      "title",  "name",    "style",
+    "stylesheet"};
+constexpr std::array<std::string_view, 5> qtFlags{"reverse", "nograb", "dograb", "sync",
+                                                  "widgetcount"};
+constexpr orvanta::PassedOnOptions qtOptions{
+    qtOptionsWithValue, qtFlags,
+    "Qt's own options, such as -platform NAME and -display DISPLAY, are passed on to Qt."};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     // Everything the command line decides, before any window shows.
-    const orvanta::CommandLine line = orvanta::readCommandLine(argc, argv, std::cout, std::cerr);
+    const orvanta::CommandLine line =
+        orvanta::readCommandLine(argc, argv, qtOptions, std::cout, std::cerr);
     if (line.exitStatus) {
         std::cout.flush();
         return std::cout ? *line.exitStatus : 1;

@@ -6,6 +6,7 @@
 #include <array>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,14 +52,6 @@ constexpr std::array gameOptions{
 };
 // clang-format on
 
-// Qt's own options, which QApplication reads and takes away; with a value or without.
-constexpr std::array<std::string_view, 13> qtOptionsWithValue{
-    "platform",    "platformpluginpath", "platformtheme", "plugin", "display", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle",       "geometry",      "title",  "name",    "style",
-    "stylesheet"};
-constexpr std::array<std::string_view, 5> qtFlags{"reverse", "nograb", "dograb", "sync",
-                                                  "widgetcount"};
-
 void printUsage(CommandLine& line, const std::string&, std::ostream& out)
 {
     out << "usage: orvanta [OPTION]...\n"
@@ -70,13 +63,11 @@ void printUsage(CommandLine& line, const std::string&, std::ostream& out)
         out << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ')
             << option.help << '\n';
     }
-    out << "\nQt's own options, such as -platform NAME and -display DISPLAY, are passed on "
-           "to Qt.\n";
     line.exitStatus = 0;
 }
 
-// A Qt option's name without its dashes (Qt takes -name and --name alike), or empty.
-std::string_view qtName(std::string_view arg)
+// An option's name without its dashes, or empty.
+std::string_view undashed(std::string_view arg)
 {
     if (arg.starts_with("--"))
         arg.remove_prefix(2);
@@ -87,8 +78,7 @@ std::string_view qtName(std::string_view arg)
     return arg;
 }
 
-template <std::size_t N>
-bool among(std::string_view name, const std::array<std::string_view, N>& names)
+bool among(std::string_view name, std::span<const std::string_view> names)
 {
     for (std::string_view known : names)
         if (name == known)
@@ -109,7 +99,8 @@ std::string quoted(std::string_view arg) { return "'" + text::shown(arg, 40) + "
 
 } // namespace
 
-CommandLine readCommandLine(int argc, char* argv[], std::ostream& out, std::ostream& err)
+CommandLine readCommandLine(int argc, char* argv[], const PassedOnOptions& passedOn,
+                            std::ostream& out, std::ostream& err)
 {
     CommandLine line;
     std::set<std::string_view> seen;
@@ -130,16 +121,18 @@ CommandLine readCommandLine(int argc, char* argv[], std::ostream& out, std::ostr
             }
             seen.insert(option->name);
             option->apply(line, value, out);
+            if (option->apply == printUsage && !passedOn.usage.empty())
+                out << '\n' << passedOn.usage << '\n'; // the toolkit's options close the usage
             continue;
         }
-        const std::string_view name = qtName(arg);
-        if (among(name, qtOptionsWithValue)) {
+        const std::string_view name = undashed(arg);
+        if (among(name, passedOn.withValue)) {
             if (i + 1 >= argc)
                 return refuse("-" + std::string(name) + " needs a value", err);
             ++i;
             continue;
         }
-        if (among(name, qtFlags))
+        if (among(name, passedOn.flags))
             continue;
         if (!arg.starts_with("-"))
             return refuse("the game takes no arguments, not " + quoted(arg), err);

@@ -2,12 +2,14 @@
 
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace orvanta {
 
 // What the command line asks of the game. The game's own options are GNU style
-// (--name); Qt's (-platform NAME, -display DISPLAY ...) pass on to Qt untouched.
+// (--name); a toolkit's (Qt's -platform NAME, -display DISPLAY ...) pass on to it untouched.
 struct CommandLine {
     // Set when the run ends at the command line: 0 after --help or --version, 2 when it
     // is refused.
@@ -19,7 +21,17 @@ struct CommandLine {
     bool keep = true;       // --no-keep: this game is not kept
 };
 
+// The options of the toolkit under a program, which it reads and takes away itself: each
+// program's main names its own (Qt's, or none on Windows). Names without their dashes,
+// since a toolkit may take -name and --name alike.
+struct PassedOnOptions {
+    std::span<const std::string_view> withValue;
+    std::span<const std::string_view> flags;
+    std::string_view usage; // a line for --help, or empty
+};
+
 // Reads the options; usage and version go to `out`, refusals to `err`.
-CommandLine readCommandLine(int argc, char* argv[], std::ostream& out, std::ostream& err);
+CommandLine readCommandLine(int argc, char* argv[], const PassedOnOptions& passedOn,
+                            std::ostream& out, std::ostream& err);
 
 } // namespace orvanta

@@ -6,8 +6,8 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/plain_window.h"
 #include "platform/qt/qt_fonts.h"
-#include "platform/qt/tick_statistics.h"
 #include "platform/qt/x11_window_state.h"
+#include "platform/tick_statistics.h"
 #include "platform/timer.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "platform/qt/timer_scheduler.h"
 
 #include "platform/qt/round_end.h"
-#include "platform/qt/tick_statistics.h"
+#include "platform/tick_statistics.h"
 
 #include <type_traits>
 

@@ -7,7 +7,7 @@
 #include "platform/qt/control_painter.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/sharp_pictures.h"
-#include "platform/qt/tick_statistics.h"
+#include "platform/tick_statistics.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

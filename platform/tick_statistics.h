@@ -1,10 +1,8 @@
 #pragma once
 
-#include "platform/backend_guard.h"
-
 #include "platform/timer_schedule.h"
 
-#include <QElapsedTimer>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,7 +11,8 @@
 namespace platform {
 
 // How faithfully the timers tick and the ball window moves, kept only when the
-// environment variable ORVANTA_TICK_STATS is set, and written to stderr at the end.
+// environment variable ORVANTA_TICK_STATS is set, and written to stderr at the end. Plain C++
+// on the steady clock, so that every backend can feed it.
 class TickStatistics final : public TimerListener {
 public:
     static TickStatistics* instance(); // null unless asked for
@@ -25,7 +24,8 @@ public:
     void report() const;
 
 private:
-    TickStatistics();
+    TickStatistics() = default;
+    std::int64_t elapsedNs() const;
 
     struct Timer {
         int intervalMs = 0;
@@ -36,7 +36,7 @@ private:
         std::vector<std::int32_t> intervalsUs;
     };
 
-    QElapsedTimer clock_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::map<std::string, Timer> timers_;
     std::map<std::string, std::int64_t> moves_;
 };

@@ -1,4 +1,4 @@
-#include "platform/qt/tick_statistics.h"
+#include "platform/tick_statistics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,14 +13,19 @@ TickStatistics* TickStatistics::instance()
     return statistics;
 }
 
-TickStatistics::TickStatistics() { clock_.start(); }
+std::int64_t TickStatistics::elapsedNs() const
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                start_)
+        .count();
+}
 
 void TickStatistics::started(const std::string& timer, int intervalMs)
 {
     Timer& t = timers_[timer];
     stopped(timer);
     t.intervalMs = intervalMs;
-    t.startedAt = clock_.nsecsElapsed();
+    t.startedAt = elapsedNs();
     t.lastTick = -1;
 }
 
@@ -28,14 +33,14 @@ void TickStatistics::stopped(const std::string& timer)
 {
     Timer& t = timers_[timer];
     if (t.startedAt >= 0)
-        t.runningNs += clock_.nsecsElapsed() - t.startedAt;
+        t.runningNs += elapsedNs() - t.startedAt;
     t.startedAt = -1;
 }
 
 void TickStatistics::ticked(const std::string& timer)
 {
     Timer& t = timers_[timer];
-    const std::int64_t now = clock_.nsecsElapsed();
+    const std::int64_t now = elapsedNs();
     if (t.lastTick >= 0)
         t.intervalsUs.push_back(static_cast<std::int32_t>((now - t.lastTick) / 1000));
     t.lastTick = now;
@@ -46,7 +51,7 @@ void TickStatistics::moved(const std::string& window) { ++moves_[window]; }
 
 void TickStatistics::report() const
 {
-    const std::int64_t now = clock_.nsecsElapsed();
+    const std::int64_t now = elapsedNs();
     for (const auto& [name, t] : timers_) {
         const std::int64_t running = t.runningNs + (t.startedAt >= 0 ? now - t.startedAt : 0);
         const double nominal = t.intervalMs > 0 ? running / (t.intervalMs * 1e6) : 0;

@@ -1,0 +1,78 @@
+// The game on a Windows desktop: what the command line asks, the Win32 backend, the
+// message loop.
+
+#include "platform/program.h"
+#include "platform/win32/console.h"
+#include "platform/win32/replay_player.h"
+#include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_fonts.h"
+#include "program/command_line.h"
+#include "program/game_run.h"
+#include "program/replay_vocabulary.h"
+#include "program/startup.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+int main()
+{
+    // Everything the command line decides, before any window shows. Windows passes no
+    // options on to a toolkit; the arguments are read in UTF-8 from the UTF-16 command
+    // line, and the messages reach the console the program was started from.
+    platform::useParentConsole();
+    std::vector<std::string> arguments = platform::utf8Arguments();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const orvanta::CommandLine line = orvanta::readCommandLine(
+        static_cast<int>(arguments.size()), argv.data(), {}, std::cout, std::cerr);
+    if (line.exitStatus) {
+        std::cout.flush();
+        return std::cout ? *line.exitStatus : 1;
+    }
+    if (line.listGames)
+        return orvanta::listKeptGames(line.json);
+    std::optional<orvanta::GameRun> run = orvanta::GameRun::plan(line);
+    if (!run)
+        return 2;
+    if (!run->openFiles())
+        return 2;
+
+    // The window system.
+    platform::becomePerMonitorAware();
+    platform::loadShippedFonts();
+    platform::Win32Backend backend(GetModuleHandleW(nullptr));
+
+    // The game, played, recorded or kept, or replayed.
+    const platform::replay::Replay* replay = run->replay();
+    std::optional<platform::ReplayPlayer> player;
+    std::function<void()> stopReplay = [&player] { player->interrupt(); };
+    if (replay)
+        backend.replayOn({replay->header.screenWidth, replay->header.screenHeight}, stopReplay);
+    platform::Program program(backend);
+    std::unique_ptr<platform::EventListener> listener = run->listener(backend.screenSize());
+    program.listen(listener.get());
+    if (replay) {
+        player.emplace(backend, *replay, orvanta::replayVocabulary(), run->replayPath());
+        player->start();
+    }
+    // A kept game is filed while its windows can still say how it ended.
+    const auto fileTheGame = [&program, &listener] {
+        program.listen(nullptr);
+        listener.reset();
+    };
+    backend.onTermination(replay ? stopReplay : [&program] { program.signalled(); });
+    backend.onSessionEnd = fileTheGame;
+    program.dispatch(orvanta::StartProgram);
+    const int status = program.ended() ? program.exitStatus() : backend.exec();
+
+    fileTheGame();
+    return player ? player->finish() : status;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/backend_guard.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The program's arguments in UTF-8, argv[0] too, read from the UTF-16 command line: the
+// narrow argv that main gets holds only what the ANSI code page can spell.
+std::vector<std::string> utf8Arguments();
+// The same for a given command line, split as CommandLineToArgvW splits it.
+std::vector<std::string> utf8Arguments(const wchar_t* commandLine);
+
+// A GUI program (-mwindows) has no console of its own: this makes the standard streams
+// that have nowhere to go (C's and C++'s alike) write to the console it was started from,
+// if any. A stream already redirected to a file or a pipe stays there, so that
+// `orvanta --games > list.txt` and `orvanta --games | more` work.
+void useParentConsole();
+
+} // namespace platform

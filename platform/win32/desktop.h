@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/backend_guard.h"
+
+#include <windows.h>
+
+namespace platform {
+
+// The model's screen is the primary monitor's work area (what the taskbar leaves free of
+// it): every position of the model counts from its top-left corner, and its size is the
+// model's Screen, in logical pixels. The one place that maps the model's pixels to the
+// desktop's device pixels, at the primary monitor's scale.
+class Desktop {
+public:
+    Desktop() { refresh(); }
+
+    // Reads the work area and the scale again; true if either changed.
+    bool refresh();
+
+    int dpi() const { return dpi_; }
+    double scale() const { return dpi_ / 96.0; }
+    // Logical pixels to device pixels, and back.
+    int toDevice(int logical) const { return MulDiv(logical, dpi_, 96); }
+    int toLogical(int device) const { return MulDiv(device, 96, dpi_); }
+    // The work area in logical pixels.
+    SIZE workAreaSize() const { return {toLogical(width(area_)), toLogical(height(area_))}; }
+    // Where a window whose model corner is at `model` (logical) stands on the desktop,
+    // in device pixels. Windows lets a pop-up stand past the screen's edges: the ball
+    // flying above the top shows cut there, as the model has it.
+    POINT place(POINT model) const
+    {
+        return {area_.left + toDevice(model.x), area_.top + toDevice(model.y)};
+    }
+
+private:
+    static int width(const RECT& r) { return r.right - r.left; }
+    static int height(const RECT& r) { return r.bottom - r.top; }
+
+    RECT area_{};
+    int dpi_ = 96;
+};
+
+// The primary monitor's DPI for a per-monitor aware program (the system's before
+// Windows 8.1).
+int primaryMonitorDpi();
+
+} // namespace platform

@@ -1,0 +1,364 @@
+#include "platform/win32/gdi_painter.h"
+
+#include "platform/control.h"
+#include "platform/form.h"
+#include "platform/picture.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace platform {
+
+namespace {
+
+int toPixels(float twips) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
+
+// --- Pictures ------------------------------------------------------------------------
+
+// "ball.png" -> "ball@2x.png"
+std::string doubleSizeName(const std::string& name)
+{
+    const std::string::size_type dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
+    return stem + "@2x" + suffix;
+}
+
+// The pixels as a top-down 32-bit DIB with premultiplied alpha, as AlphaBlend takes them.
+HBITMAP premultipliedBitmap(const Pixels& pixels)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width();
+    info.bmiHeader.biHeight = -pixels.height(); // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return nullptr;
+    auto* out = static_cast<std::uint32_t*>(bits);
+    const std::size_t count = static_cast<std::size_t>(pixels.width()) * pixels.height();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels.data()[i];
+        const std::uint32_t a = p >> 24;
+        const auto times = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        out[i] =
+            a << 24 | times((p >> 16) & 0xFF) << 16 | times((p >> 8) & 0xFF) << 8 | times(p & 0xFF);
+    }
+    return bitmap;
+}
+
+struct PictureBitmap {
+    HBITMAP bitmap = nullptr;
+    int width = 0, height = 0;
+};
+
+// Above 96 DPI, the picture's twice-as-large version (name@2x.png) where one ships: drawn
+// at the picture's logical size, it stays sharp. Made once each, kept for the run.
+const PictureBitmap& bitmapFor(const Picture& picture, int dpi)
+{
+    static std::map<std::string, PictureBitmap> normal, doubled;
+    auto [plain, madePlain] = normal.try_emplace(picture.name());
+    if (madePlain)
+        plain->second = {premultipliedBitmap(picture.pixels()), picture.width(), picture.height()};
+    if (dpi <= 96)
+        return plain->second;
+    auto [slot, added] = doubled.try_emplace(picture.name());
+    if (added) {
+        const Picture large = Picture::load(doubleSizeName(picture.name()));
+        if (!large.isNull() && large.width() == picture.width() * 2 &&
+            large.height() == picture.height() * 2)
+            slot->second = {premultipliedBitmap(large.pixels()), large.width(), large.height()};
+    }
+    return slot->second.bitmap ? slot->second : plain->second;
+}
+
+void drawPicture(HDC dc, const Picture& picture, int x, int y, int dpi)
+{
+    if (picture.isNull())
+        return;
+    const PictureBitmap& source = bitmapFor(picture, dpi);
+    if (!source.bitmap)
+        return;
+    HDC memory = CreateCompatibleDC(dc);
+    const HGDIOBJ old = SelectObject(memory, source.bitmap);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    // Pixel art: stretched (a picture without its double) by whole pixels, never smoothed.
+    SetStretchBltMode(dc, COLORONCOLOR);
+    AlphaBlend(dc, x, y, deviceOf(picture.width(), dpi), deviceOf(picture.height(), dpi), memory, 0,
+               0, source.width, source.height, blend);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+// --- Simple drawing ------------------------------------------------------------------
+
+void fill(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void frame(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FrameRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+// Text in the control's rectangle, clipped to it.
+void drawText(HDC dc, const std::wstring& text, RECT area, UINT format, HFONT font, COLORREF colour)
+{
+    const HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
+    SelectObject(dc, old);
+}
+
+// --- Drawn controls --------------------------------------------------------------------
+
+void paintLabel(HDC dc, const Label& label, int dpi)
+{
+    const RECT area = deviceRect(label, dpi);
+    if (label.backStyle == BackStyle::Opaque)
+        fill(dc, area, label.BackColor.get());
+    RECT textArea = area;
+    if (label.borderStyle == BorderStyle::FixedSingle) {
+        frame(dc, area, colours::windowText);
+        InflateRect(&textArea, -1, -1);
+    }
+    // '&' marks the access key, underlined, as the model reads it.
+    UINT format = DT_TOP;
+    switch (label.alignment) {
+    case Alignment::Left: format |= DT_LEFT; break;
+    case Alignment::Right: format |= DT_RIGHT; break;
+    case Alignment::Center: format |= DT_CENTER; break;
+    }
+    if (label.wordWrap)
+        format |= DT_WORDBREAK;
+    drawText(dc, wideOf(label.Caption), textArea, format, fontFor(label.font, dpi),
+             label.ForeColor.get());
+}
+
+void paintImage(HDC dc, const Image& image, int dpi)
+{
+    const RECT area = deviceRect(image, dpi);
+    drawPicture(dc, image.picture, area.left, area.top, dpi);
+}
+
+HRGN outline(ShapeKind kind, const RECT& r)
+{
+    return kind == ShapeKind::Circle ? CreateEllipticRgn(r.left, r.top, r.right + 1, r.bottom + 1)
+                                     : CreateRectRgn(r.left, r.top, r.right, r.bottom);
+}
+
+void paintShape(HDC dc, const Shape& shape, int dpi)
+{
+    // The border lies inside the rectangle, as wide as asked, whatever the shape.
+    const RECT outer = deviceRect(shape, dpi);
+    const int border = deviceOf(std::max(0, shape.BorderWidth), dpi);
+    RECT inner = outer;
+    InflateRect(&inner, -border, -border);
+    HRGN innerRegion =
+        IsRectEmpty(&inner) ? CreateRectRgn(0, 0, 0, 0) : outline(shape.shape, inner);
+    if (shape.backStyle == BackStyle::Opaque) {
+        HBRUSH brush = CreateSolidBrush(shape.BackColor);
+        FillRgn(dc, innerRegion, brush);
+        DeleteObject(brush);
+    }
+    if (border > 0) {
+        HRGN ring = outline(shape.shape, outer);
+        CombineRgn(ring, ring, innerRegion, RGN_DIFF);
+        HBRUSH brush = CreateSolidBrush(shape.BorderColor);
+        FillRgn(dc, ring, brush);
+        DeleteObject(brush);
+        DeleteObject(ring);
+    }
+    DeleteObject(innerRegion);
+}
+
+void paintLine(HDC dc, const Line& line, int dpi)
+{
+    HPEN pen = CreatePen(PS_SOLID, deviceOf(std::max(1, line.BorderWidth), dpi), line.BorderColor);
+    const HGDIOBJ old = SelectObject(dc, pen);
+    const int x2 = deviceOf(toPixels(line.X2), dpi), y2 = deviceOf(toPixels(line.Y2), dpi);
+    MoveToEx(dc, deviceOf(toPixels(line.X1), dpi), deviceOf(toPixels(line.Y1), dpi), nullptr);
+    LineTo(dc, x2, y2);
+    LineTo(dc, x2 + 1, y2); // GDI leaves the end point out; the model's line has it
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+// --- Focusable controls, drawn as Windows draws its own ----------------------------------
+
+constexpr int textMargin = 2; // logical pixels between a box's edge and its text
+
+RECT textArea(const Control& box, int dpi)
+{
+    RECT area = deviceRect(box, dpi);
+    InflateRect(&area, -(GetSystemMetrics(SM_CXEDGE) + deviceOf(textMargin, dpi)),
+                -GetSystemMetrics(SM_CYEDGE));
+    return area;
+}
+
+void paintTextBox(HDC dc, const TextBox& box, bool focused, const WidgetLook& look, int dpi)
+{
+    RECT area = deviceRect(box, dpi);
+    fill(dc, area, GetSysColor(box.Locked ? COLOR_BTNFACE : COLOR_WINDOW));
+    DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+    const RECT text = textArea(box, dpi);
+    const HRGN clip = CreateRectRgnIndirect(&text);
+    SelectClipRgn(dc, clip);
+    drawText(dc, wideOf(box.Text), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+             fontFor(box.font, dpi), GetSysColor(COLOR_WINDOWTEXT));
+    if (focused) {
+        const int x = text.left + caretOffset(dc, box, look.caret, dpi);
+        RECT caret{x, text.top + 2, x + std::max(1, deviceOf(1, dpi)), text.bottom - 2};
+        fill(dc, caret, GetSysColor(COLOR_WINDOWTEXT));
+    }
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+}
+
+void paintComboBox(HDC dc, const ComboBox& list, bool focused, int dpi)
+{
+    RECT area = deviceRect(list, dpi);
+    fill(dc, area, GetSysColor(COLOR_WINDOW));
+    DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+    InflateRect(&area, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+    RECT button = area;
+    button.left = std::max(area.left, area.right - GetSystemMetrics(SM_CXVSCROLL));
+    DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+    RECT text = area;
+    text.right = button.left;
+    InflateRect(&text, -1, -1);
+    COLORREF colour = GetSysColor(COLOR_WINDOWTEXT);
+    if (focused) {
+        fill(dc, text, GetSysColor(COLOR_HIGHLIGHT));
+        colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        DrawFocusRect(dc, &text);
+    }
+    text.left += deviceOf(textMargin, dpi);
+    drawText(dc, wideOf(list.Text()), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+             fontFor(Font{}, dpi), colour);
+}
+
+void paintButton(HDC dc, const CommandButton& button, bool focused, bool pressed, int dpi)
+{
+    RECT area = deviceRect(button, dpi);
+    DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+    RECT text = area;
+    if (pressed)
+        OffsetRect(&text, 1, 1);
+    drawText(dc, wideOf(button.Caption), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+             fontFor(Font{}, dpi), GetSysColor(COLOR_BTNTEXT));
+    if (focused) {
+        InflateRect(&area, -deviceOf(4, dpi), -deviceOf(4, dpi));
+        DrawFocusRect(dc, &area);
+    }
+}
+
+void paintControl(HDC dc, const Control& control, const WidgetLook& look, bool focused, int dpi)
+{
+    switch (control.kind()) {
+    case ControlKind::Label: paintLabel(dc, static_cast<const Label&>(control), dpi); break;
+    case ControlKind::Image: paintImage(dc, static_cast<const Image&>(control), dpi); break;
+    case ControlKind::Shape: paintShape(dc, static_cast<const Shape&>(control), dpi); break;
+    case ControlKind::Line: paintLine(dc, static_cast<const Line&>(control), dpi); break;
+    case ControlKind::TextBox:
+        paintTextBox(dc, static_cast<const TextBox&>(control), focused, look, dpi);
+        break;
+    case ControlKind::ComboBox:
+        paintComboBox(dc, static_cast<const ComboBox&>(control), focused, dpi);
+        break;
+    case ControlKind::CommandButton:
+        paintButton(dc, static_cast<const CommandButton&>(control), focused,
+                    look.pressed == &control, dpi);
+        break;
+    }
+}
+
+} // namespace
+
+int deviceOf(int logical, int dpi) { return MulDiv(logical, dpi, 96); }
+
+RECT deviceRect(const Control& control, int dpi)
+{
+    const int left = toPixels(control.Left), top = toPixels(control.Top);
+    return {deviceOf(left, dpi), deviceOf(top, dpi), deviceOf(left + toPixels(control.Width), dpi),
+            deviceOf(top + toPixels(control.Height), dpi)};
+}
+
+void paintForm(HDC dc, const Form& form, int dpi, const WidgetLook& look)
+{
+    const RECT all{0, 0, deviceOf(form.pixelWidth(), dpi), deviceOf(form.pixelHeight(), dpi)};
+    fill(dc, all, form.BackColor);
+    drawPicture(dc, form.picture, 0, 0, dpi);
+    const Control* focused = look.windowFocused ? form.focusedControl() : nullptr;
+    const std::vector<Control*>& controls = form.controls(); // front to back
+    for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
+        const Control& c = **control;
+        if (!c.Visible)
+            continue;
+        const int saved = SaveDC(dc);
+        if (c.kind() != ControlKind::Line) {
+            const RECT area = deviceRect(c, dpi);
+            IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+        }
+        paintControl(dc, c, look, focused == &c, dpi);
+        RestoreDC(dc, saved);
+    }
+}
+
+HFONT fontFor(const Font& font, int dpi)
+{
+    using Key = std::tuple<std::string, float, int, bool, bool, bool, int>;
+    static std::map<Key, HFONT> fonts;
+    const Key key{font.Name, font.Size, font.Weight, font.Bold, font.Italic, font.Underline, dpi};
+    auto [slot, added] = fonts.try_emplace(key);
+    if (added)
+        slot->second = createFont(font, dpi);
+    return slot->second;
+}
+
+int caretOffset(HDC dc, const Control& textBox, std::size_t length, int dpi)
+{
+    const auto& box = static_cast<const TextBox&>(textBox);
+    const std::wstring text = wideOf(box.Text);
+    length = std::min(length, text.size());
+    const HGDIOBJ old = SelectObject(dc, fontFor(box.font, dpi));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(length), &extent);
+    SelectObject(dc, old);
+    return extent.cx;
+}
+
+std::size_t caretAt(HDC dc, const Control& textBox, int x, int dpi)
+{
+    const auto& box = static_cast<const TextBox&>(textBox);
+    const std::size_t length = wideOf(box.Text).size();
+    const int offset = x - textArea(textBox, dpi).left;
+    // The boundary nearest the point.
+    std::size_t best = 0;
+    int bestDistance = std::abs(offset);
+    for (std::size_t i = 1; i <= length; ++i) {
+        const int distance = std::abs(caretOffset(dc, textBox, i, dpi) - offset);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace platform

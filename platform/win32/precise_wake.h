@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/backend_guard.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace platform {
+
+// Wakes the UI thread at an instant of the steady clock. USER timers (SetTimer) round a
+// wait up to the system tick, 15.6 ms unless someone raised the timer resolution, so a
+// 10 ms tick would come every other 15.6 ms. A helper thread waits on a high-resolution
+// waitable timer instead and posts one message to a window of the UI thread: a window,
+// not the thread, so that the modal loops of message boxes and menus dispatch it too. At
+// most one such message is ever in the queue.
+class PreciseWake {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit PreciseWake(std::function<void()> onWake);
+    ~PreciseWake();
+    PreciseWake(const PreciseWake&) = delete;
+    PreciseWake& operator=(const PreciseWake&) = delete;
+
+    // Replaces any wake-up asked before; one in the past wakes at once.
+    void wakeAt(Clock::time_point when);
+    void cancel();
+    // Whether the timer is of the high-resolution kind (Windows 10 1803 and later).
+    bool highResolution() const { return highResolution_; }
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    void waitForTimer();
+
+    std::function<void()> onWake_;
+    HWND window_ = nullptr; // message-only, on the UI thread
+    HANDLE timer_ = nullptr;
+    HANDLE stop_ = nullptr;
+    bool highResolution_ = false;
+    std::atomic<bool> posted_{false};
+    std::thread waiter_;
+};
+
+} // namespace platform

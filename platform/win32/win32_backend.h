@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/backend_guard.h"
+
+#include "platform/backend.h"
+#include "platform/win32/desktop.h"
+#include "platform/win32/timer_scheduler.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class Win32Window;
+
+// The backend that puts the windows on a Windows desktop with plain Win32 and GDI. One per
+// program, on the thread that runs it; it must outlive the Program that uses it.
+class Win32Backend final : public Backend {
+public:
+    explicit Win32Backend(HINSTANCE instance);
+    ~Win32Backend() override;
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+
+    std::unique_ptr<FormPeer> createFormPeer(Form& form) override;
+    std::unique_ptr<TimerPeer> createTimerPeer(Timer& timer) override;
+    void runUntil(const std::function<bool()>& done) override;
+    void conditionsChanged() override {} // every wait looks again after each message
+    int messageBox(const MessageBoxRequest& request) override;
+    void beep() override;
+    ScreenSize screenSize() const override;
+    void quit(int status) override;
+
+    // The main loop: until the program ends; its exit status.
+    int exec();
+    // Once the program has ended no window shows again and no box opens.
+    bool hasQuit() const { return quit_; }
+
+    HINSTANCE instance() const { return instance_; }
+    const Desktop& desktop() const { return desktop_; }
+    // The hidden window that owns every game window kept off the taskbar.
+    HWND owner() const { return owner_; }
+    // The game's icon (resource 1), or null where the program has none.
+    HICON icon(bool small) const { return small ? smallIcon_ : largeIcon_; }
+
+    // Replays: the timers tick only when the player makes them, the model's screen is the
+    // recorded one, the player's own input is refused but Escape, which calls `onEscape`.
+    void replayOn(ScreenSize recordedScreen, std::function<void()> onEscape);
+    bool replaying() const { return replayScreen_.has_value(); }
+    void escapeInReplay() const;
+    TimerScheduler& timers() { return timers_; }
+    // Answers the innermost open message box as its button with that result would.
+    bool answerOpenBox(int result);
+    // The innermost open message box, or null.
+    static HWND openBox();
+
+    // For the windows: those to take down at the end, to place anew when the screen changes.
+    void windowCreated(Win32Window& window);
+    void windowDestroyed(Win32Window& window);
+    void windowShown(Win32Window& window);
+    // Before the thread waits: windows moved in this round go to the screen once, where
+    // they ended up, and the timers' next wake-up is set.
+    void settle();
+    // The work area or the monitors' scale changed: every window is placed anew.
+    void displayChanged();
+    // Ctrl+C or Ctrl+Break in the console, or the session ending: `stop` runs in the
+    // message loop, where ending is safe (the program ends as EndProgram, or a replay stops).
+    void onTermination(std::function<void()> stop);
+    // Windows ends the process soon after the session's end has been told: what must
+    // still be done (the kept game filed) goes here, after the program's end.
+    std::function<void()> onSessionEnd;
+
+private:
+    static LRESULT CALLBACK ownerProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    HWND ownerForBox() const;
+
+    HINSTANCE instance_;
+    Desktop desktop_;
+    TimerScheduler timers_;
+    HWND owner_ = nullptr;
+    HICON largeIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    std::vector<Win32Window*> windows_; // the last shown last
+    int openBoxes_ = 0;
+    bool answeredByReplay_ = false;
+    bool quit_ = false;
+    int status_ = 0;
+    std::optional<ScreenSize> replayScreen_;
+    std::function<void()> onEscape_;
+    std::function<void()> onTermination_;
+};
+
+// Per-monitor DPI awareness (v2), should the program's manifest not have given it: on
+// Windows before 10 1703, or a build without the manifest. Harmless when it has.
+void becomePerMonitorAware();
+
+} // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/backend_guard.h"
+
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/region.h"
+#include "platform/win32/gdi_painter.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class ComboBox;
+class Control;
+class FocusableControl;
+class Form;
+class TextBox;
+class Win32Backend;
+class DropDownList;
+class HoverHint;
+
+// A loaded form on the screen: a frameless pop-up (or, for a dialog, one with a caption)
+// that stands where the model has it, cut to its shape, painted from a buffer of its own.
+// It draws every control itself, the text box, list and buttons too: the model keeps
+// their focus, keys and text, and the window passes the player's mouse and keys on to it
+// as the model's events, editing the focused control only where the model leaves a key
+// to it.
+class Win32Window final : public FormPeer {
+public:
+    Win32Window(Form& form, Win32Backend& backend);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    // FormPeer
+    void show(bool modal) override;
+    void hide() override;
+    void geometryChanged() override { geometryPending_ = true; }
+    void controlChanged(Control& control, Change change) override;
+    bool setShape(const Region& pixels) override;
+    void focus() override;
+    void focusControl(Control& control) override;
+
+    HWND handle() const { return window_; }
+    const Form& form() const { return form_; }
+    bool visible() const { return IsWindowVisible(window_) != FALSE; }
+    // Moves and resizes the window where the model has it, if it changed since.
+    void applyGeometry(bool evenIfUnchanged = false);
+    // The screen's scale or work area changed.
+    void displayChanged();
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+
+    // Looks
+    void invalidate();
+    void paint();
+    void ensureBuffer();
+    void applyShape();
+    int dpi() const;
+
+    // Input
+    bool acceptsInput() const;
+    bool refusedInReplay(UINT message, WPARAM w);
+    POINT logicalPoint(LPARAM l) const;
+    bool onWindow(POINT logical) const;
+    FocusableControl* widgetAt(POINT logical) const;
+    void mouseMoved(LPARAM l, WPARAM w);
+    void mousePressed(LPARAM l);
+    void mouseReleased(LPARAM l);
+    void pressWidget(FocusableControl& widget, POINT logical);
+    bool keyDown(WPARAM key, bool system, bool altHeld);
+    void character(wchar_t unit);
+    void toModel(const KeyPress& press, WPARAM key, const std::wstring& typed);
+    void editText(TextBox& box, WPARAM key, const std::wstring& typed);
+    void moveInList(ComboBox& list, WPARAM key, const std::wstring& typed);
+    void openList(ComboBox& list);
+    void closeRequested();
+    std::size_t& caretOf(const Control& box) { return carets_[&box]; }
+
+    Form& form_;
+    Win32Backend& backend_;
+    HWND window_ = nullptr;
+    HDC bufferDc_ = nullptr;
+    HBITMAP buffer_ = nullptr;
+    HGDIOBJ bufferDefault_ = nullptr;
+    SIZE bufferSize_{};
+    bool dirty_ = true;
+    bool geometryPending_ = false;
+    std::optional<POINT> placed_;
+    std::optional<SIZE> sized_;
+    std::optional<Region> shape_; // the form's, in its own logical pixels
+    bool pressed_ = false;        // the left button went down on the window
+    const Control* pressedButton_ = nullptr;
+    const Control* hovered_ = nullptr;
+    std::map<const Control*, std::size_t> carets_;
+    char lastLetter_ = 0; // the letter key whose character comes next
+    wchar_t highSurrogate_ = 0;
+    std::unique_ptr<DropDownList> dropDown_;
+    std::unique_ptr<HoverHint> hint_;
+};
+
+} // namespace platform

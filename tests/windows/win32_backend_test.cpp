@@ -1,0 +1,319 @@
+// The Win32 backend on a real (Wine's) desktop: windows where and as the model has them,
+// message boxes inside handlers while the timers go on, and the program's end.
+
+#include "platform/control.h"
+#include "platform/form.h"
+#include "platform/msgbox.h"
+#include "platform/program.h"
+#include "platform/region.h"
+#include "platform/runtime_error.h"
+#include "platform/timer.h"
+#include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_window.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+class TestForm : public Form {
+public:
+    TestForm(int widthPixels, int heightPixels)
+        : Form("TestForm", widthPixels * twipsPerPixel, heightPixels * twipsPerPixel)
+    {
+    }
+};
+
+HWND windowOf(const Form& form) { return dynamic_cast<Win32Window&>(*form.peer()).handle(); }
+
+POINT workAreaCorner()
+{
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return {area.left, area.top};
+}
+
+// The window's region as rectangles, in the order Windows keeps them.
+std::vector<Rect> windowRegion(HWND window)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    std::vector<Rect> rects;
+    if (GetWindowRgn(window, region) != ERROR) {
+        const DWORD size = GetRegionData(region, 0, nullptr);
+        std::vector<unsigned char> data(size);
+        auto* header = reinterpret_cast<RGNDATA*>(data.data());
+        GetRegionData(region, size, header);
+        const auto* r = reinterpret_cast<const RECT*>(header->Buffer);
+        for (DWORD i = 0; i < header->rdh.nCount; ++i)
+            rects.push_back({r[i].left, r[i].top, r[i].right, r[i].bottom});
+    }
+    DeleteObject(region);
+    return rects;
+}
+
+// A disc of radius r, as the ball's shape is one: a band for every row.
+Region disc(int r)
+{
+    Region region;
+    for (int y = 0; y < 2 * r; ++y) {
+        const double dy = y + 0.5 - r;
+        const int half = static_cast<int>(std::sqrt(r * r - dy * dy));
+        region = region.united(Region::rectangle({r - half, y, r + half, y + 1}));
+    }
+    return region;
+}
+
+// Each test is one program on the backend, as the game runs on it.
+class Win32BackendTest : public ::testing::Test {
+protected:
+    Win32Backend backend{GetModuleHandleW(nullptr)};
+    Program program{backend};
+};
+
+struct PlaceCase {
+    const char* what;
+    int left, top, width, height; // logical pixels, from the work area's corner
+    Region shape;
+};
+
+TEST_F(Win32BackendTest, WindowsStandWhereTheModelHasThemCutToItsShape)
+{
+    const std::vector<PlaceCase> cases{
+        {"a rectangle", 100, 120, 64, 48, Region::rectangle({0, 0, 64, 48})},
+        {"a disc of many bands", 300, 200, 64, 64, disc(32)},
+        {"two runs in a band", 10, 10, 40, 20,
+         Region::rectangle({0, 0, 10, 20}).united(Region::rectangle({30, 0, 40, 20}))},
+        // Windows lets a pop-up stand past the screen's edge: the ball above the top.
+        {"partly above the top edge", 200, -40, 64, 64, disc(32)},
+        {"nothing left of it", 50, 50, 30, 30, Region()},
+    };
+    const POINT corner = workAreaCorner();
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestForm form(c.width, c.height);
+        form.Left = static_cast<float>(c.left) * twipsPerPixel;
+        form.Top = static_cast<float>(c.top) * twipsPerPixel;
+        form.keptOnScreen = false;
+        program.dispatch([&] {
+            form.Show();
+            form.setShape(c.shape);
+        });
+        backend.settle();
+        const HWND window = windowOf(form);
+        RECT placed{};
+        GetWindowRect(window, &placed);
+        EXPECT_EQ(placed.left, corner.x + c.left);
+        EXPECT_EQ(placed.top, corner.y + c.top);
+        EXPECT_EQ(placed.right - placed.left, c.width);
+        EXPECT_EQ(placed.bottom - placed.top, c.height);
+        EXPECT_EQ(windowRegion(window), c.shape.rects());
+        EXPECT_TRUE(IsWindowVisible(window));
+        program.dispatch([&] { form.Hide(); });
+    }
+}
+
+TEST_F(Win32BackendTest, AMoveInAHandlerReachesTheWindowOnceTheRoundIsOver)
+{
+    TestForm form(20, 20);
+    form.keptOnScreen = false;
+    program.dispatch([&] {
+        form.Show();
+        for (int step = 1; step <= 5; ++step)
+            form.Left = static_cast<float>(step * 10) * twipsPerPixel;
+    });
+    backend.settle();
+    RECT placed{};
+    GetWindowRect(windowOf(form), &placed);
+    EXPECT_EQ(placed.left, workAreaCorner().x + 50);
+}
+
+// A window with a name to type and a button to press, as the entry screen has.
+class EntryForm : public TestForm {
+public:
+    EntryForm() : TestForm(200, 100)
+    {
+        nameLabel.accessKeyTarget = &name;
+        name.TabIndex = 0;
+        play.TabIndex = 1;
+        play.onClick = [this] { ++presses; };
+    }
+
+    Label nameLabel{*this, "Label1", 0, 0, 600, 300, "&Name"};
+    TextBox name{*this, "Text1", 0, 300, 1500, 300};
+    CommandButton play{*this, "Command1", 0, 900, 1500, 450, "Play"};
+    int presses = 0;
+};
+
+struct Message {
+    UINT message;
+    WPARAM w;
+    LPARAM l = 0;
+};
+constexpr LPARAM altHeld = 1 << 29; // a system key's context code
+
+Message typed(wchar_t unit) { return {WM_CHAR, unit}; }
+Message key(WPARAM key) { return {WM_KEYDOWN, key}; }
+
+struct KeyCase {
+    const char* what;
+    std::vector<Message> messages;
+    std::string text;
+    const char* focused;
+    int presses;
+};
+
+// The keys as Windows sends them to the window that has the keyboard, through the model:
+// its decisions (Tab, Return on a button, access keys) and the text box's editing.
+TEST_F(Win32BackendTest, KeysReachTheModelAndTheFocusedTextBox)
+{
+    const std::vector<KeyCase> cases{
+        {"typing", {typed('A'), typed('n'), typed('n')}, "Ann", "Text1", 0},
+        {"Backspace", {typed('A'), typed('b'), key(VK_BACK)}, "A", "Text1", 0},
+        {"the caret moves", {typed('a'), typed('c'), key(VK_LEFT), typed('b')}, "abc", "Text1", 0},
+        {"Home and Delete",
+         {typed('x'), typed('a'), key(VK_HOME), key(VK_DELETE)},
+         "a",
+         "Text1",
+         0},
+        {"beyond Latin-1, a surrogate pair",
+         {typed(0x00E9), typed(0xD83C), typed(0xDFC0)},
+         "\xC3\xA9\xF0\x9F\x8F\x80",
+         "Text1",
+         0},
+        {"Tab, then Return on the button", {key(VK_TAB), key(VK_RETURN)}, "", "Command1", 1},
+        {"Space on the button", {key(VK_TAB), typed(' ')}, "", "Command1", 1},
+        {"an access key takes the focus back",
+         {key(VK_TAB), {WM_SYSKEYDOWN, 'N', altHeld}, typed('z')},
+         "z",
+         "Text1",
+         0},
+    };
+    EntryForm form;
+    program.dispatch([&] { form.Show(); });
+    const HWND window = windowOf(form);
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        program.dispatch([&] {
+            form.name.Text = "";
+            form.focusControl(&form.name);
+        });
+        form.presses = 0;
+        for (const Message& m : c.messages)
+            PostMessageW(window, m.message, m.w, m.l);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        EXPECT_EQ(form.name.Text.get(), c.text);
+        ASSERT_NE(form.focusedControl(), nullptr);
+        EXPECT_EQ(form.focusedControl()->name(), c.focused);
+        EXPECT_EQ(form.presses, c.presses);
+    }
+}
+
+struct BoxCase {
+    const char* what;
+    int style;
+    UINT message; // what the answering timer sends the box
+    WPARAM key;
+    int answer;
+};
+
+// A handler asks; a timer of the same program answers the box once another timer has
+// ticked twenty times meanwhile, so the answer proves that the ticks went on.
+TEST_F(Win32BackendTest, AMessageBoxLetsTheTimersTickAndGivesTheAnswer)
+{
+    const std::vector<BoxCase> cases{
+        {"OK with Return", msgbox::okOnly, WM_KEYDOWN, VK_RETURN, msgbox::ok},
+        // Windows answers OK; Wine 8 answers Cancel, a button the box does not have.
+        {"OK with Escape", msgbox::okOnly, WM_KEYDOWN, VK_ESCAPE, msgbox::ok},
+        {"Yes by default", msgbox::yesNo, WM_KEYDOWN, VK_RETURN, msgbox::yes},
+        {"No by default", msgbox::yesNo + msgbox::exclamation + msgbox::defaultButton2, WM_KEYDOWN,
+         VK_RETURN, msgbox::no},
+    };
+    TestForm form(10, 10);
+    Timer counter(form, "counter", 10, false);
+    Timer answerer(form, "answerer", 10, false);
+    int ticks = 0;
+    const BoxCase* asked = nullptr;
+    counter.onTimer = [&] { ++ticks; };
+    answerer.onTimer = [&] {
+        const HWND box = Win32Backend::openBox();
+        if (ticks >= 20 && box && asked)
+            PostMessageW(box, asked->message, asked->key, 0);
+    };
+    program.dispatch([&] { form.Load(); });
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ticks = 0;
+        asked = &c;
+        int answer = -1;
+        program.dispatch([&] {
+            counter.Enabled = true;
+            answerer.Enabled = true;
+            answer = MsgBox("A question", c.style, "Test");
+            counter.Enabled = false;
+            answerer.Enabled = false;
+        });
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_GE(ticks, 20);
+        EXPECT_EQ(Win32Backend::openBox(), nullptr);
+    }
+}
+
+TEST_F(Win32BackendTest, TheProgramsEndClosesTheOpenBox)
+{
+    TestForm form(10, 10);
+    Timer ender(form, "ender", 50, true);
+    ender.onTimer = [&] {
+        if (Win32Backend::openBox())
+            Program::current().end(3);
+    };
+    bool returned = false;
+    program.dispatch([&] {
+        form.Load();
+        MsgBox("Never answered", msgbox::yesNo, "Test");
+        returned = true; // the box's end leaves the handler instead
+    });
+    EXPECT_FALSE(returned);
+    EXPECT_TRUE(program.ended());
+    EXPECT_EQ(program.exitStatus(), 3);
+    EXPECT_TRUE(backend.hasQuit());
+    EXPECT_EQ(Win32Backend::openBox(), nullptr);
+}
+
+// A run-time error stops every timer, so the box is answered from another thread, as the
+// player would.
+TEST_F(Win32BackendTest, ARunTimeErrorShowsItsBoxAndEndsWithStatusOne)
+{
+    std::wstring shown;
+    std::thread player([&shown] {
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (const HWND box = FindWindowW(L"#32770", L"Orvanta Basketball")) {
+                wchar_t text[256] = {};
+                GetDlgItemTextW(box, 0xFFFF, text, 256); // the box's prompt
+                shown = text;
+                PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+                return;
+            }
+            Sleep(10);
+        }
+    });
+    program.dispatch([] { throw overflowError(); });
+    player.join();
+    EXPECT_EQ(shown, L"Run-time error '6':\n\nOverflow");
+    EXPECT_TRUE(program.ended());
+    EXPECT_EQ(program.exitStatus(), 1);
+    EXPECT_TRUE(backend.hasQuit());
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The Windows plumbing, run under Wine here: the shipped fonts stand in for the ones the
+// windows name, at the table's size, and the command line reaches the program in UTF-8.
+
+#include "platform/font_substitutions.h"
+#include "platform/replay/windows_text.h"
+#include "platform/win32/console.h"
+#include "platform/win32/win32_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Font;
+using platform::replay::narrowed;
+using platform::replay::widened;
+
+// Set in a child that the arguments test starts: it writes its UTF-8 arguments there.
+constexpr wchar_t echoVariable[] = L"ORVANTA_ECHO_ARGUMENTS";
+
+bool installed(const std::string& family)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    const std::wstring name = widened(family);
+    name.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+struct Drawn {
+    std::string face;
+    int emPixels; // the height of the em square: what a point size sets
+    int weight;   // as the face has it
+};
+
+Drawn drawnWith(const Font& font, int dpi)
+{
+    HFONT created = platform::createFont(font, dpi);
+    LOGFONTW asked{};
+    GetObjectW(created, sizeof asked, &asked);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ before = SelectObject(dc, created);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, before);
+    DeleteDC(dc);
+    DeleteObject(created);
+    return {narrowed(face), static_cast<int>(-asked.lfHeight), static_cast<int>(metrics.tmWeight)};
+}
+
+TEST(ShippedFonts, EachFaceOfTheGameIsDrawnInItsLookAlikeAtTheTablesSize)
+{
+    // Named faces present before the shipped fonts load: Windows has some of them.
+    const struct {
+        Font font;
+        int dpi;
+        std::string lookAlike; // as GDI names the shipped face
+        int lookAlikeEm;       // with the table's size factor
+        int namedEm;
+    } cases[] = {
+        {Font::of("Rockwell Extra Bold", 14.25F, 800), 96, "Roboto Slab", 19, 19},
+        {Font::of("Showcard Gothic", 48, 700, false, true), 96, "Bebas Neue Bold", 64, 64},
+        {Font::of("Monotype Corsiva", 48, 700, true), 96, "TeXGyreChorus", 64, 64},
+        {Font::of("Ravie", 18), 96, "Leckerli One", 19, 24},
+        {Font::of("Ravie", 18), 144, "Leckerli One", 29, 36},
+        {Font::of("Times New Roman", 12), 96, "Liberation Serif", 16, 16},
+        {Font::of("MS Sans Serif", 18, 700), 96, "Liberation Sans", 23, 24},
+        {Font{}, 96, "Liberation Sans", 10, 11},
+    };
+    std::vector<bool> namedInstalled;
+    for (const auto& c : cases)
+        namedInstalled.push_back(installed(c.font.Name));
+    platform::loadShippedFonts();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const Drawn drawn = drawnWith(c.font, c.dpi);
+        const std::string what = c.font.Name + " at " + std::to_string(c.dpi) + " dpi";
+        EXPECT_EQ(drawn.face, namedInstalled[i] ? c.font.Name : c.lookAlike) << what;
+        EXPECT_EQ(drawn.emPixels, namedInstalled[i] ? c.namedEm : c.lookAlikeEm) << what;
+    }
+}
+
+TEST(ShippedFonts, TheLastLookAlikesShipToo)
+{
+    platform::loadShippedFonts();
+    for (const platform::FontSubstitution& s : platform::fontSubstitutions())
+        EXPECT_TRUE(installed(std::string(s.lookAlikes.back()))) << s.family;
+}
+
+// Starts this program again on `commandLine` and returns the arguments it read; `failure`
+// says why there are none.
+std::vector<std::string> argumentsOfChild(const std::wstring& commandLine, std::string& failure)
+{
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    wchar_t file[MAX_PATH];
+    GetTempFileNameW(folder, L"arg", 0, file);
+    SetEnvironmentVariableW(echoVariable, file);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    std::wstring writable = commandLine;
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const bool started = CreateProcessW(self, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &child);
+    SetEnvironmentVariableW(echoVariable, nullptr);
+    std::vector<std::string> lines;
+    if (!started)
+        failure = "CreateProcessW failed: error " + std::to_string(GetLastError());
+    if (started) {
+        WaitForSingleObject(child.hProcess, INFINITE);
+        DWORD status = 0;
+        GetExitCodeProcess(child.hProcess, &status);
+        failure = "the child ended with status " + std::to_string(status);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        std::ifstream echoed(file, std::ios::binary);
+        for (std::string line; std::getline(echoed, line);)
+            lines.push_back(line);
+    }
+    DeleteFileW(file);
+    return lines;
+}
+
+TEST(Utf8Arguments, ANonAsciiCommandLineRoundTrips)
+{
+    std::string failure;
+    const std::vector<std::string> arguments =
+        argumentsOfChild(L"\"C:\\Spiele\\Zo\u00eb\\orvanta.exe\" --name \"Zo\u00eb \u674e\" "
+                         L"--record C:\\tmp\\\U0001F3C0.replay \u00e9t\u00e9",
+                         failure);
+    const std::vector<std::string> expected{"C:\\Spiele\\Zo\xc3\xab\\orvanta.exe",
+                                            "--name",
+                                            "Zo\xc3\xab \xe6\x9d\x8e",
+                                            "--record",
+                                            "C:\\tmp\\\xf0\x9f\x8f\x80.replay",
+                                            "\xc3\xa9t\xc3\xa9"};
+    EXPECT_EQ(arguments, expected) << failure;
+}
+
+TEST(Utf8Arguments, SplitAsWindowsSplitsACommandLine)
+{
+    const struct {
+        const wchar_t* commandLine;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {L"orvanta.exe", {"orvanta.exe"}},
+        {L"orvanta.exe \"a b\" c", {"orvanta.exe", "a b", "c"}},
+        {L"orvanta.exe a\\\"b \"\"", {"orvanta.exe", "a\"b", ""}},
+        {L"orvanta.exe \u00df", {"orvanta.exe", "\xc3\x9f"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::utf8Arguments(c.commandLine), c.arguments) << narrowed(c.commandLine);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (wchar_t file[MAX_PATH]; GetEnvironmentVariableW(echoVariable, file, MAX_PATH) > 0) {
+        std::ofstream echoed(file, std::ios::binary);
+        for (const std::string& argument : platform::utf8Arguments())
+            echoed << argument << '\n';
+        return echoed ? 0 : 1;
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
