@@ -77,15 +77,18 @@ TEST(ShippedFonts, EachFaceOfTheGameIsDrawnInItsLookAlikeAtTheTablesSize)
         std::string lookAlike; // as GDI names the shipped face
         int lookAlikeEm;       // with the table's size factor
         int namedEm;
+        // The face's own weight: Roboto Slab's bold for extra bold, Bebas Neue's bold file
+        // as it is, TeX Gyre Chorus's medium emboldened (as fontconfig does it on Linux).
+        int lookAlikeWeight;
     } cases[] = {
-        {Font::of("Rockwell Extra Bold", 14.25F, 800), 96, "Roboto Slab", 19, 19},
-        {Font::of("Showcard Gothic", 48, 700, false, true), 96, "Bebas Neue Bold", 64, 64},
-        {Font::of("Monotype Corsiva", 48, 700, true), 96, "TeXGyreChorus", 64, 64},
-        {Font::of("Ravie", 18), 96, "Leckerli One", 19, 24},
-        {Font::of("Ravie", 18), 144, "Leckerli One", 29, 36},
-        {Font::of("Times New Roman", 12), 96, "Liberation Serif", 16, 16},
-        {Font::of("MS Sans Serif", 18, 700), 96, "Liberation Sans", 23, 24},
-        {Font{}, 96, "Liberation Sans", 10, 11},
+        {Font::of("Rockwell Extra Bold", 14.25F, 800), 96, "Roboto Slab", 19, 19, 700},
+        {Font::of("Showcard Gothic", 48, 700, false, true), 96, "Bebas Neue Bold", 64, 64, 400},
+        {Font::of("Monotype Corsiva", 48, 700, true), 96, "TeXGyreChorus", 64, 64, 700},
+        {Font::of("Ravie", 18), 96, "Leckerli One", 19, 24, 400},
+        {Font::of("Ravie", 18), 144, "Leckerli One", 29, 36, 400},
+        {Font::of("Times New Roman", 12), 96, "Liberation Serif", 16, 16, 400},
+        {Font::of("MS Sans Serif", 18, 700), 96, "Liberation Sans", 23, 24, 700},
+        {Font{}, 96, "Liberation Sans", 10, 11, 400},
     };
     std::vector<bool> namedInstalled;
     for (const auto& c : cases)
@@ -97,6 +100,8 @@ TEST(ShippedFonts, EachFaceOfTheGameIsDrawnInItsLookAlikeAtTheTablesSize)
         const std::string what = c.font.Name + " at " + std::to_string(c.dpi) + " dpi";
         EXPECT_EQ(drawn.face, namedInstalled[i] ? c.font.Name : c.lookAlike) << what;
         EXPECT_EQ(drawn.emPixels, namedInstalled[i] ? c.namedEm : c.lookAlikeEm) << what;
+        if (!namedInstalled[i])
+            EXPECT_EQ(drawn.weight, c.lookAlikeWeight) << what;
     }
 }
 
