@@ -1,11 +1,11 @@
 # Lays out what the installer and the zip hold, in one folder, and lists it for both:
 #   cmake -DPROGRAM=<exe> -DSTRIP=<strip> -DEPOCH=<seconds> -DFONTS=<folder or empty>
 #         -DDOCS=<file;...> -DLICENCES=<file;...> -DSTAGE=<folder> -P stage.cmake
-# The folder gets the program as orvanta.exe, stripped (its header stamped with EPOCH),
-# beside README.txt, the fonts in fonts/ and the licences in licences/. Beside it: files.txt (the paths, sorted, for the zip) and files.nsh (the
-# installer's File and Delete lines, with each file's hash). The lists are rewritten only
-# when they change, so that the installer and the zip, made from files.nsh, are made
-# again only when what they hold changed.
+# The folder, Orvanta/, gets the program as orvanta.exe, stripped (its header stamped with
+# EPOCH), beside README.txt, the fonts in fonts/ and the licences in licences/. Beside the
+# folder: files.txt, the paths, sorted, for the zip; files.nsh, the installer's File and
+# Delete lines with each file's hash. Both are rewritten only when they change, and the
+# installer and the zip are made again only when files.nsh changes.
 cmake_minimum_required(VERSION 3.25)
 
 set(root ${STAGE}/Orvanta)
