@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -265,6 +268,62 @@ TEST(Assets, PlainAndArrowPicturesUseTheirColours)
         EXPECT_GT(width[size_t(widest)], width.back());
         EXPECT_GT(widest, 0);
         EXPECT_GT(width.back(), 0);
+    }
+}
+
+// The Windows program's icon: each size once, 32 bits a pixel, the bitmaps bottom-up with
+// the mask set exactly where the picture is clear, the 256 px image the PNG itself, and the
+// pixels those of the PNGs the game ships.
+TEST(Assets, WindowsIconHoldsEverySizeWithTheGamesPixels)
+{
+    QFile file(QStringLiteral(ORVANTA_ASSETS_DIR "/orvanta.ico"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ico = file.readAll();
+    const auto number = [&](qsizetype at, int bytes) {
+        uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= uint32_t(uint8_t(ico.at(at + i))) << (8 * i);
+        return value;
+    };
+    const int sides[] = {16, 24, 32, 48, 64, 128, 256};
+    ASSERT_GE(ico.size(), 6 + 16 * qsizetype(std::size(sides)));
+    EXPECT_EQ(number(2, 2), 1u) << "an icon, not a cursor";
+    ASSERT_EQ(number(4, 2), std::size(sides));
+    for (size_t i = 0; i < std::size(sides); ++i) {
+        const int side = sides[i];
+        SCOPED_TRACE(side);
+        const qsizetype entry = 6 + 16 * qsizetype(i);
+        EXPECT_EQ(number(entry, 1), uint32_t(side % 256)) << "0 stands for 256";
+        EXPECT_EQ(number(entry + 6, 2), 32u);
+        const QByteArray image = ico.mid(number(entry + 12, 4), number(entry + 8, 4));
+        ASSERT_EQ(image.size(), qsizetype(number(entry + 8, 4)));
+        if (side == 256) {
+            QFile shipped(QStringLiteral(ORVANTA_ASSETS_DIR "/icon-256.png"));
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+            EXPECT_EQ(image, shipped.readAll());
+            continue;
+        }
+        const QImage png = load(qPrintable(QStringLiteral("icon-%1.png").arg(side))); // 128: none
+        const int maskStride = (side + 31) / 32 * 4;
+        ASSERT_EQ(image.size(), 40 + (4 * side + maskStride) * side);
+        const auto at = [&](qsizetype offset) { return uint8_t(image.at(offset)); };
+        int clear = 0, opaque = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const qsizetype pixel = 40 + (qsizetype(side - 1 - y) * side + x) * 4;
+                const QRgb colour = qRgba(at(pixel + 2), at(pixel + 1), at(pixel), at(pixel + 3));
+                const qsizetype maskByte =
+                    40 + 4 * side * side + (side - 1 - y) * maskStride + x / 8;
+                const bool masked = at(maskByte) & (0x80 >> (x % 8));
+                EXPECT_EQ(masked, qAlpha(colour) == 0) << x << "," << y;
+                if (!png.isNull()) {
+                    ASSERT_EQ(colour, png.pixel(x, y)) << x << "," << y;
+                }
+                clear += qAlpha(colour) == 0;
+                opaque += qAlpha(colour) == 255;
+            }
+        EXPECT_GT(clear, side * side / 10) << "the corners are clear";
+        EXPECT_GT(opaque, side * side / 2) << "the ball is solid";
     }
 }
 

@@ -7,8 +7,11 @@
 // key are drawn pixel by pixel with no antialiasing, so no edge pixel is ever
 // a blend with the key colour.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -395,6 +398,79 @@ QImage drawIcon(int size)
 }
 
 // ---------------------------------------------------------------------------
+// The Windows program's icon: every size in one .ico. Below 256 px each image is a 32-bit
+// bitmap with its mask, which every icon reader takes; the 256 px one is stored as PNG, as
+// Windows keeps that size (a bitmap would take 260 KiB).
+
+void appendLittleEndian(QByteArray &out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+QByteArray pngBytes(const QImage &img)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    check(img.save(&buffer, "PNG"), "cannot encode a PNG");
+    return bytes;
+}
+
+// A BITMAPINFOHEADER (its height counts the colours and the mask), the colours bottom-up
+// as BGRA, then the 1-bit mask, set where the icon is wholly transparent.
+QByteArray iconBitmap(const QImage &icon)
+{
+    const QImage img = icon.convertToFormat(QImage::Format_ARGB32);
+    const int w = img.width(), h = img.height();
+    const int maskStride = (w + 31) / 32 * 4;
+    QByteArray out;
+    for (uint32_t field : {40u, uint32_t(w), uint32_t(2 * h)})
+        appendLittleEndian(out, field, 4);
+    appendLittleEndian(out, 1, 2);  // planes
+    appendLittleEndian(out, 32, 2); // bits per pixel
+    for (uint32_t field : {0u, uint32_t((4 * w + maskStride) * h), 0u, 0u, 0u, 0u})
+        appendLittleEndian(out, field, 4); // BI_RGB, the size, no resolution, no palette
+    for (int y = h - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            appendLittleEndian(out, line[x], 4); // 0xAARRGGBB: B, G, R, A in the file
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        QByteArray row(maskStride, '\0');
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(line[x]) == 0)
+                row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+        out += row;
+    }
+    return out;
+}
+
+void saveIco(const std::vector<QImage> &icons, const char *name)
+{
+    QByteArray header, images;
+    for (uint32_t field : {0u, 1u, uint32_t(icons.size())}) // reserved, an icon, the count
+        appendLittleEndian(header, field, 2);
+    const uint32_t firstImage = 6 + 16 * uint32_t(icons.size());
+    for (const QImage &icon : icons) {
+        const bool png = icon.width() >= 256;
+        const QByteArray image = png ? pngBytes(icon) : iconBitmap(icon);
+        const char side = png ? 0 : char(icon.width());             // 0 stands for 256
+        header.append(side).append(side).append('\0').append('\0'); // no palette, reserved
+        appendLittleEndian(header, 1, 2);                           // planes
+        appendLittleEndian(header, 32, 2);                          // bits per pixel
+        appendLittleEndian(header, uint32_t(image.size()), 4);
+        appendLittleEndian(header, firstImage + uint32_t(images.size()), 4);
+        images += image;
+    }
+    QFile file(QDir(g_outDir).filePath(QString::fromLatin1(name)));
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              file.write(header + images) == header.size() + images.size() && file.flush(),
+          "cannot write the .ico");
+}
+
+// ---------------------------------------------------------------------------
 // Down arrow used to point at the ball: shaft on top, head below.
 
 QImage drawArrow(QRgb fill, int scale = 1)
@@ -627,6 +703,11 @@ int main(int argc, char **argv)
 
     for (int size : {16, 24, 32, 48, 64, 256})
         save(drawIcon(size), qPrintable(QStringLiteral("icon-%1.png").arg(size)));
+    // The Windows program's icon has 128 px too, for Explorer's large icons.
+    std::vector<QImage> windowsIcon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        windowsIcon.push_back(drawIcon(size));
+    saveIco(windowsIcon, "orvanta.ico");
 
     save(drawArrow(qRgb(128, 0, 0)), "arrow-dark.png");
     save(drawArrow(qRgb(255, 0, 0)), "arrow-bright.png");

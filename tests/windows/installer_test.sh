@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Windows installer and the zip under Wine, in a fresh prefix. A silent install puts
+# the zip's very files in %LOCALAPPDATA%\Programs\Orvanta, with uninstall.exe, a Start-menu
+# shortcut and the uninstall key's values; it refuses the kept games' folder as its own.
+# The key's QuietUninstallString takes the program, the shortcut and the key away and
+# leaves the player's kept games.
+# usage: installer_test.sh <installer.exe> <zip> <version>
+set -euo pipefail
+installer=$(realpath "$1") zip=$(realpath "$2") version=$3
+
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX=$(mktemp -d)
+work=$(mktemp -d)
+finish() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX" "$work"
+}
+trap finish EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The uninstaller copies itself to %TEMP% and runs from there, so that it can delete
+# itself: the program started returns at once. Waiting for the prefix's last process
+# (wineserver -w) is waiting for the uninstall to end. Bounded, in case one hangs.
+wait_for_wine() {
+  timeout 300 wineserver -w || fail "Wine's programs were still running after 300 s"
+}
+# A folder that Windows names with an environment variable, as a path here.
+unix_folder() { winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')"; }
+windows_path() { winepath -w "$1"; }
+
+wineboot -i >/dev/null 2>&1
+wait_for_wine
+local_app_data=$(unix_folder LOCALAPPDATA)
+install_folder="$local_app_data/Programs/Orvanta"
+shortcut="$(unix_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Orvanta Basketball.lnk"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanta'
+
+echo "The player's kept games, there before the install"
+kept="$local_app_data/Orvanta"
+mkdir -p "$kept"
+printf 'a kept game\n' >"$kept/game-20240601-120000-7.replay.gz"
+
+echo "The kept games' folder is refused as the install folder"
+status=0
+wine "$installer" /S "/D=$(windows_path "$kept")" || status=$?
+[ "$status" = 2 ] || fail "installing into the kept games' folder gave status $status, not 2"
+[ "$(ls "$kept")" = "game-20240601-120000-7.replay.gz" ] ||
+  fail "the refused install left files in the kept games' folder: $(ls "$kept")"
+
+echo "Silent install, per user"
+started=$(date +%s%N)
+wine "$installer" /S || fail "the silent install failed with status $?"
+echo "  installed in $((($(date +%s%N) - started) / 1000000)) ms"
+
+echo "The installed files are the zip's, with uninstall.exe"
+(cd "$work" && cmake -E tar xf "$zip")
+[ -f "$work/Orvanta/orvanta.exe" ] && [ -f "$work/Orvanta/README.txt" ] &&
+  [ -f "$work/Orvanta/licences/orvanta.copyright.txt" ] ||
+  fail "the zip lacks orvanta.exe, README.txt or the game's licence: $(cmake -E tar tf "$zip")"
+[ -f "$install_folder/uninstall.exe" ] || fail "no uninstall.exe in $install_folder"
+diff -r --exclude=uninstall.exe "$work/Orvanta" "$install_folder" >"$work/differences" ||
+  fail "the installed files differ from the zip's: $(head -c 600 "$work/differences")"
+
+echo "The uninstall key"
+folder=$(windows_path "$install_folder")
+folder=${folder%\\}
+bytes=$(find "$work/Orvanta" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+wine reg query "$key" | tr -d '\r' >"$work/key" || fail "no uninstall key $key"
+while IFS='|' read -r name type value; do
+  grep -qxF "    $name    $type    $value" "$work/key" ||
+    fail "$name is not $type $value: $(grep -F "    $name " "$work/key" || echo missing)"
+done <<EOF_VALUES
+DisplayName|REG_SZ|Orvanta Basketball
+DisplayIcon|REG_SZ|$folder\\orvanta.exe,0
+DisplayVersion|REG_SZ|$version
+Publisher|REG_SZ|Orvanta developers
+InstallLocation|REG_SZ|$folder
+UninstallString|REG_SZ|"$folder\\uninstall.exe"
+QuietUninstallString|REG_SZ|"$folder\\uninstall.exe" /S
+EstimatedSize|REG_DWORD|$(printf '0x%x' $(((bytes + 1023) / 1024)))
+NoModify|REG_DWORD|0x1
+NoRepair|REG_DWORD|0x1
+EOF_VALUES
+
+echo "The Start-menu shortcut starts the installed program"
+[ -f "$shortcut" ] || fail "no shortcut at $shortcut"
+grep -qaF "$folder\\orvanta.exe" "$shortcut" ||
+  fail "the shortcut does not name $folder\\orvanta.exe"
+
+echo "Silent uninstall, as the installed apps' list runs it"
+quiet=$(sed -n 's/^    QuietUninstallString    REG_SZ    //p' "$work/key")
+uninstaller=$(sed 's/^"\(.*\)" \/S$/\1/' <<<"$quiet")
+wine "$uninstaller" /S || fail "the uninstaller failed with status $?"
+wait_for_wine
+[ ! -e "$install_folder" ] || fail "the uninstall left $(find "$install_folder" | head -5)"
+[ ! -e "$shortcut" ] || fail "the uninstall left the shortcut"
+! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall left the key $key"
+[ "$(cat "$kept/game-20240601-120000-7.replay.gz")" = "a kept game" ] ||
+  fail "the uninstall took the kept games away"
+echo "PASS"
