@@ -68,12 +68,13 @@ start_game() {
   cleanup_pids+=("$game_pid")
 }
 
-# Starts x_watch ($1) on the ball, noting in $artefacts/watch.txt each place X gives it,
-# and waits until it watches.
+# Starts x_watch ($1) on the ball, noting in $2 ($artefacts/watch.txt if not given) each
+# place X gives it, and waits until it watches.
 watch_ball() {
-  "$1" Clock >"$artefacts/watch.txt" 2>"$artefacts/watch.err" &
+  local notes=${2:-$artefacts/watch.txt}
+  "$1" Clock >"$notes" 2>"$notes.err" &
   cleanup_pids+=($!)
-  until grep -q '^ready' "$artefacts/watch.txt" 2>/dev/null; do sleep 0.05; done
+  until grep -q '^ready' "$notes" 2>/dev/null; do sleep 0.05; done
 }
 
 # Waits up to $1 seconds for the game to end and checks its exit status is $2.
@@ -124,8 +125,7 @@ start_playing() {
   xdotool key --clearmodifiers alt+m
   xdotool key Down
   xdotool mousemove $(scaled "$X" 360 "$device_scale") $(scaled "$Y" 308 "$device_scale") click 1
-  wait_window "Game Play" 5 >/dev/null
-  xdotool key Return
+  answer_box "Game Play" Return
   play_windows
   game_started=$SECONDS
 }
@@ -174,6 +174,22 @@ circle_pointer_for() {
     xdotool mousemove $(awk -v a=$angle 'BEGIN {printf "%d %d", 512 + 300 * cos(a / 57.3), 384 + 250 * sin(a / 57.3)}')
     sleep 0.1
   done
+}
+
+# Whether the X keyboard focus must be put on each window the game opens before keys are
+# sent to it. Wine with no window manager leaves the focus where it was when a window of
+# its own opens, where Windows gives the keyboard to the window that becomes active: the
+# tests of the Windows program set it to true.
+focus_by_hand=false
+
+# Waits for the box named $1 (up to $3 seconds, 5 if not given), answers it with the keys
+# after that, as xdotool names them, and waits until it has gone.
+answer_box() {
+  local box
+  box=$(wait_window "$1" "${3:-5}")
+  if $focus_by_hand; then xdotool windowfocus --sync "$box"; fi
+  xdotool key $2
+  wait_gone "$1"
 }
 
 # Sets ball, hoop and board to the windows of a game that has just begun.
@@ -278,12 +294,15 @@ screenshot() { import -silent -window root "$1" 2>/dev/null || fail "cannot take
 # one that the replay's trace ($2, from orvanta-sim --replay --trace) gives, in the same
 # order, in logical pixels times the scale $3. Only the first may be missing: where the
 # window was placed before its first tick. A ball partly past an edge of the screen ($4,
-# logical pixels, 1024x768 if not given) has its window at that edge (drawn cut). Prints
-# how many positions matched.
+# logical pixels, 1024x768 if not given) has its window at that edge (drawn cut), unless
+# $ball_past_edges says that the window goes where the ball goes. Prints how many
+# positions matched.
+ball_past_edges=false # the Qt backend: window managers hold windows on the screen
 expect_ball_path() {
   local watch=$1 trace=$2 scale=${3:-1} size=${4:-1024x768} result
-  result=$(awk -v scale="$scale" -v width="${size%x*}" -v height="${size#*x}" '
-    function inside(at, size) { return at < 0 ? 0 : at > size - 64 ? size - 64 : at }
+  result=$(awk -v scale="$scale" -v width="${size%x*}" -v height="${size#*x}" \
+    -v past="$($ball_past_edges && echo 1 || echo 0)" '
+    function inside(at, size) { return past ? at : at < 0 ? 0 : at > size - 64 ? size - 64 : at }
     BEGIN { i = 0 }
     FNR == NR {
       if (match($0, /"x":-?[0-9]+,"y":-?[0-9]+/)) {
