@@ -6,7 +6,6 @@
 #include "platform/qt/session.h"
 #include "platform/qt/window_system_check.h"
 #include "platform/qt/x11_connection.h"
-#include "program/command_line.h"
 #include "program/game_run.h"
 #include "program/replay_vocabulary.h"
 #include "program/startup.h"
@@ -15,11 +14,11 @@
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace {
 
@@ -39,22 +38,16 @@ constexpr orvanta::PassedOnOptions qtOptions{
 int main(int argc, char* argv[])
 {
     // Everything the command line decides, before any window shows.
-    const orvanta::CommandLine line =
-        orvanta::readCommandLine(argc, argv, qtOptions, std::cout, std::cerr);
-    if (line.exitStatus) {
-        std::cout.flush();
-        return std::cout ? *line.exitStatus : 1;
-    }
-    if (line.listGames)
-        return orvanta::listKeptGames(line.json);
-    std::optional<orvanta::GameRun> run = orvanta::GameRun::plan(line);
-    if (!run)
-        return 2;
+    std::variant<orvanta::GameRun, int> start =
+        orvanta::GameRun::fromCommandLine(argc, argv, qtOptions);
+    if (const int* status = std::get_if<int>(&start))
+        return *status;
+    orvanta::GameRun& run = std::get<orvanta::GameRun>(start);
     if (std::string why; !platform::windowSystemUsable(argc, argv, why)) {
         std::fprintf(stderr, "orvanta: %s\n", why.c_str());
         return 1;
     }
-    if (!run->openFiles())
+    if (!run.openFiles())
         return 2;
 
     // The window system.
@@ -68,16 +61,16 @@ int main(int argc, char* argv[])
 
     // The game, played, recorded or kept, or replayed.
     platform::QtBackend backend;
-    const platform::replay::Replay* replay = run->replay();
+    const platform::replay::Replay* replay = run.replay();
     if (replay)
         backend.replayOn({replay->header.screenWidth, replay->header.screenHeight});
     platform::Program program(backend);
-    std::unique_ptr<platform::EventListener> listener = run->listener(backend.screenSize());
+    std::unique_ptr<platform::EventListener> listener = run.listener(backend.screenSize());
     program.listen(listener.get());
     std::optional<platform::ReplayPlayer> player;
     std::function<void()> stopReplay;
     if (replay) {
-        player.emplace(backend, *replay, orvanta::replayVocabulary(), run->replayPath());
+        player.emplace(backend, *replay, orvanta::replayVocabulary(), run.replayPath());
         player->start();
         stopReplay = [&player] { player->interrupt(); };
     }

@@ -2,11 +2,10 @@
 // message loop.
 
 #include "platform/program.h"
+#include "platform/realtime/paced_replay.h"
 #include "platform/win32/console.h"
-#include "platform/win32/replay_player.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_fonts.h"
-#include "program/command_line.h"
 #include "program/game_run.h"
 #include "program/replay_vocabulary.h"
 #include "program/startup.h"
@@ -14,10 +13,10 @@
 #include <windows.h>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 int main()
@@ -31,18 +30,12 @@ int main()
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const orvanta::CommandLine line = orvanta::readCommandLine(
-        static_cast<int>(arguments.size()), argv.data(), {}, std::cout, std::cerr);
-    if (line.exitStatus) {
-        std::cout.flush();
-        return std::cout ? *line.exitStatus : 1;
-    }
-    if (line.listGames)
-        return orvanta::listKeptGames(line.json);
-    std::optional<orvanta::GameRun> run = orvanta::GameRun::plan(line);
-    if (!run)
-        return 2;
-    if (!run->openFiles())
+    std::variant<orvanta::GameRun, int> start =
+        orvanta::GameRun::fromCommandLine(static_cast<int>(arguments.size()), argv.data(), {});
+    if (const int* status = std::get_if<int>(&start))
+        return *status;
+    orvanta::GameRun& run = std::get<orvanta::GameRun>(start);
+    if (!run.openFiles())
         return 2;
 
     // The window system.
@@ -51,16 +44,16 @@ int main()
     platform::Win32Backend backend(GetModuleHandleW(nullptr));
 
     // The game, played, recorded or kept, or replayed.
-    const platform::replay::Replay* replay = run->replay();
-    std::optional<platform::ReplayPlayer> player;
+    const platform::replay::Replay* replay = run.replay();
+    std::optional<platform::PacedReplay> player;
     std::function<void()> stopReplay = [&player] { player->interrupt(); };
     if (replay)
         backend.replayOn({replay->header.screenWidth, replay->header.screenHeight}, stopReplay);
     platform::Program program(backend);
-    std::unique_ptr<platform::EventListener> listener = run->listener(backend.screenSize());
+    std::unique_ptr<platform::EventListener> listener = run.listener(backend.screenSize());
     program.listen(listener.get());
     if (replay) {
-        player.emplace(backend, *replay, orvanta::replayVocabulary(), run->replayPath());
+        player.emplace(backend, *replay, orvanta::replayVocabulary(), run.replayPath());
         player->start();
     }
     // A kept game is filed while its windows can still say how it ended.

@@ -109,6 +109,22 @@ GameRun::~GameRun() = default;
 GameRun::GameRun(GameRun&&) noexcept = default;
 GameRun& GameRun::operator=(GameRun&&) noexcept = default;
 
+std::variant<GameRun, int> GameRun::fromCommandLine(int argc, char* argv[],
+                                                    const PassedOnOptions& passedOn)
+{
+    const CommandLine line = readCommandLine(argc, argv, passedOn, std::cout, std::cerr);
+    if (line.exitStatus) {
+        std::cout.flush();
+        return std::cout ? *line.exitStatus : 1;
+    }
+    if (line.listGames)
+        return listKeptGames(line.json);
+    std::optional<GameRun> run = plan(line);
+    if (!run)
+        return 2;
+    return std::move(*run);
+}
+
 std::optional<GameRun> GameRun::plan(const CommandLine& line)
 {
     GameRun run;

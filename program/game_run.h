@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace orvanta {
 
@@ -18,6 +19,11 @@ namespace orvanta {
 class GameRun {
 public:
     enum class Mode { play, record, keep, replay };
+
+    // Reads the command line and does what needs no window (--help, --version, --games, a
+    // refusal in one line): the run to play, or the exit status to end with at once.
+    static std::variant<GameRun, int> fromCommandLine(int argc, char* argv[],
+                                                      const PassedOnOptions& passedOn);
 
     // The run the command line asks for (after --help, --version and --games, which end
     // it); nullopt, with one line said, if its replay cannot be found or read.

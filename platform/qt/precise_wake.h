@@ -2,7 +2,8 @@
 
 #include "platform/backend_guard.h"
 
-#include <chrono>
+#include "platform/realtime/wake_up.h"
+
 #include <functional>
 #include <memory>
 
@@ -12,18 +13,15 @@ namespace platform {
 // timers round every wait to whole milliseconds, so a 10 ms tick would come up to a
 // millisecond late at random and the intervals between ticks would vary by twice that.
 // On Linux a timerfd on the monotonic clock; elsewhere a precise QTimer.
-class PreciseWake {
+class PreciseWake final : public WakeUp {
 public:
-    using Clock = std::chrono::steady_clock;
-
     explicit PreciseWake(std::function<void()> onWake);
-    ~PreciseWake();
+    ~PreciseWake() override;
     PreciseWake(const PreciseWake&) = delete;
     PreciseWake& operator=(const PreciseWake&) = delete;
 
-    // Replaces any wake-up asked before; one in the past wakes at once.
-    void wakeAt(Clock::time_point when);
-    void cancel();
+    void wakeAt(Clock::time_point when) override;
+    void cancel() override;
 
 private:
     class Source;

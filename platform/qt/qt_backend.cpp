@@ -5,7 +5,9 @@
 #include "platform/msgbox.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/plain_window.h"
+#include "platform/qt/precise_wake.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/round_end.h"
 #include "platform/qt/x11_window_state.h"
 #include "platform/tick_statistics.h"
 #include "platform/timer.h"
@@ -92,7 +94,9 @@ private:
 } // namespace
 
 QtBackend::QtBackend()
-    : desktop_([this] {
+    : timers_([this](std::function<void()> onWake) { return wakeUp(std::move(onWake)); },
+              TickStatistics::instance()),
+      desktop_([this] {
           // Model positions count from the primary monitor's corner: follow it.
           for (FormPeer* window : windows_)
               window->geometryChanged();
@@ -100,6 +104,9 @@ QtBackend::QtBackend()
 {
     // The program decides when it ends, not the last window that goes.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // A handler that waits in a message box runs the box's event loop: the timers get
+    // their wake-up there, so that the others tick meanwhile.
+    onEveryRoundEnd(roundEnd_, [this] { timers_.settle(); });
     watchDestroyedWindows([this](WId id) { nativeWindowDestroyed(id); });
 }
 
@@ -182,6 +189,17 @@ int QtBackend::messageBox(const MessageBoxRequest& request)
         return msgbox::closeAnswer(request.style);
     }
     return request.buttons[static_cast<std::size_t>(clicked - buttons.begin())].result;
+}
+
+ScreenSize QtBackend::workAreaSize() const
+{
+    const QSize size = desktop_.workAreaSize();
+    return {size.width(), size.height()};
+}
+
+std::unique_ptr<WakeUp> QtBackend::wakeUp(std::function<void()> onWake)
+{
+    return std::make_unique<PreciseWake>(std::move(onWake));
 }
 
 bool QtBackend::answerOpenBox(int result)

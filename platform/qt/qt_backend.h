@@ -4,8 +4,10 @@
 
 #include "platform/backend.h"
 #include "platform/qt/desktop.h"
-#include "platform/qt/timer_scheduler.h"
+#include "platform/realtime/paced_replay.h"
+#include "platform/realtime/timer_scheduler.h"
 
+#include <QObject>
 #include <QtGui/qwindowdefs.h>
 #include <functional>
 #include <optional>
@@ -30,7 +32,7 @@ public:
 
 // The backend that puts the windows on a real screen with Qt Widgets. Construct it once
 // the QApplication exists; it must outlive the Program that uses it.
-class QtBackend final : public Backend {
+class QtBackend final : public Backend, public ReplayHost {
 public:
     QtBackend();
     ~QtBackend() override;
@@ -46,8 +48,12 @@ public:
     ScreenSize screenSize() const override;
     void quit(int status) override;
 
-    // Once the program has ended no window shows again and no box opens.
-    bool hasQuit() const { return quit_; }
+    // ReplayHost
+    bool hasQuit() const override { return quit_; }
+    TimerScheduler& timers() override { return timers_; }
+    bool answerOpenBox(int result) override;
+    ScreenSize workAreaSize() const override;
+    std::unique_ptr<WakeUp> wakeUp(std::function<void()> onWake) override;
 
     // For the window peers: where the model's positions are on the desktop.
     const Desktop& desktop() const { return desktop_; }
@@ -59,10 +65,6 @@ public:
         timers_.drive();
     }
     bool replaying() const { return replayScreen_.has_value(); }
-    // A replayed timer's ticks (TimerSchedule::canTick, tick).
-    TimerScheduler& timers() { return timers_; }
-    // Answers the innermost open message box as its button with that result would.
-    bool answerOpenBox(int result);
 
     // For the window peers: the windows to take down when the program ends.
     void windowCreated(NativeWindowPeer& window);
@@ -78,6 +80,7 @@ private:
     };
 
     TimerScheduler timers_;
+    QObject roundEnd_; // for as long as the timers live
     Desktop desktop_;
     std::vector<Wait*> waits_; // innermost last
     std::vector<NativeWindowPeer*> windows_;

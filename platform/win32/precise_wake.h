@@ -2,10 +2,11 @@
 
 #include "platform/backend_guard.h"
 
+#include "platform/realtime/wake_up.h"
+
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -17,18 +18,15 @@ namespace platform {
 // waitable timer instead and posts one message to a window of the UI thread: a window,
 // not the thread, so that the modal loops of message boxes and menus dispatch it too. At
 // most one such message is ever in the queue.
-class PreciseWake {
+class PreciseWake final : public WakeUp {
 public:
-    using Clock = std::chrono::steady_clock;
-
     explicit PreciseWake(std::function<void()> onWake);
-    ~PreciseWake();
+    ~PreciseWake() override;
     PreciseWake(const PreciseWake&) = delete;
     PreciseWake& operator=(const PreciseWake&) = delete;
 
-    // Replaces any wake-up asked before; one in the past wakes at once.
-    void wakeAt(Clock::time_point when);
-    void cancel();
+    void wakeAt(Clock::time_point when) override;
+    void cancel() override;
     // Whether the timer is of the high-resolution kind (Windows 10 1803 and later).
     bool highResolution() const { return highResolution_; }
 

@@ -3,6 +3,7 @@
 #include "platform/form.h"
 #include "platform/msgbox.h"
 #include "platform/tick_statistics.h"
+#include "platform/win32/precise_wake.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_window.h"
 
@@ -37,7 +38,9 @@ HICON loadIcon(HINSTANCE instance, int size)
 } // namespace
 
 Win32Backend::Win32Backend(HINSTANCE instance)
-    : instance_(instance), timers_(TickStatistics::instance()),
+    : instance_(instance),
+      timers_([this](std::function<void()> onWake) { return wakeUp(std::move(onWake)); },
+              TickStatistics::instance()),
       largeIcon_(loadIcon(instance, GetSystemMetrics(SM_CXICON))),
       smallIcon_(loadIcon(instance, GetSystemMetrics(SM_CXSMICON)))
 {
@@ -171,6 +174,17 @@ HWND Win32Backend::openBox()
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+ScreenSize Win32Backend::workAreaSize() const
+{
+    const SIZE size = desktop_.workAreaSize();
+    return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
+std::unique_ptr<WakeUp> Win32Backend::wakeUp(std::function<void()> onWake)
+{
+    return std::make_unique<PreciseWake>(std::move(onWake));
 }
 
 bool Win32Backend::answerOpenBox(int result)

@@ -3,8 +3,9 @@
 #include "platform/backend_guard.h"
 
 #include "platform/backend.h"
+#include "platform/realtime/paced_replay.h"
+#include "platform/realtime/timer_scheduler.h"
 #include "platform/win32/desktop.h"
-#include "platform/win32/timer_scheduler.h"
 
 #include <windows.h>
 
@@ -18,7 +19,7 @@ class Win32Window;
 
 // The backend that puts the windows on a Windows desktop with plain Win32 and GDI. One per
 // program, on the thread that runs it; it must outlive the Program that uses it.
-class Win32Backend final : public Backend {
+class Win32Backend final : public Backend, public ReplayHost {
 public:
     explicit Win32Backend(HINSTANCE instance);
     ~Win32Backend() override;
@@ -36,8 +37,13 @@ public:
 
     // The main loop: until the program ends; its exit status.
     int exec();
-    // Once the program has ended no window shows again and no box opens.
-    bool hasQuit() const { return quit_; }
+    // ReplayHost
+    bool hasQuit() const override { return quit_; }
+    TimerScheduler& timers() override { return timers_; }
+    bool answerOpenBox(int result) override;
+    ScreenSize workAreaSize() const override;
+    std::unique_ptr<WakeUp> wakeUp(std::function<void()> onWake) override;
+    void replayRoundPlayed() override { settle(); }
 
     HINSTANCE instance() const { return instance_; }
     const Desktop& desktop() const { return desktop_; }
@@ -51,9 +57,6 @@ public:
     void replayOn(ScreenSize recordedScreen, std::function<void()> onEscape);
     bool replaying() const { return replayScreen_.has_value(); }
     void escapeInReplay() const;
-    TimerScheduler& timers() { return timers_; }
-    // Answers the innermost open message box as its button with that result would.
-    bool answerOpenBox(int result);
     // The innermost open message box, or null.
     static HWND openBox();
 

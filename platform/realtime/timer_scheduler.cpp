@@ -1,4 +1,4 @@
-#include "platform/win32/timer_scheduler.h"
+#include "platform/realtime/timer_scheduler.h"
 
 #include <chrono>
 #include <type_traits>
@@ -8,10 +8,10 @@ namespace platform {
 using namespace std::chrono;
 
 // The schedule keeps the steady clock's ms, the clock the wake-up is set on.
-static_assert(std::is_same_v<PreciseWake::Clock, std::chrono::steady_clock>);
+static_assert(std::is_same_v<WakeUp::Clock, steady_clock>);
 
-TimerScheduler::TimerScheduler(TimerListener* listener)
-    : wake_([this] { fireDue(); }), schedule_(listener)
+TimerScheduler::TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* listener)
+    : wake_(makeWakeUp([this] { fireDue(); })), schedule_(listener)
 {
     schedule_.onScheduled = [this] { scheduled(); };
 }
@@ -38,14 +38,14 @@ void TimerScheduler::rearm()
     const std::optional<std::int64_t> due = schedule_.nextDue();
     if (!due) {
         if (armedFor_ >= 0)
-            wake_.cancel();
+            wake_->cancel();
         armedFor_ = -1;
         return;
     }
     if (*due == armedFor_)
         return;
     armedFor_ = *due;
-    wake_.wakeAt(PreciseWake::Clock::time_point(milliseconds(*due)));
+    wake_->wakeAt(WakeUp::Clock::time_point(milliseconds(*due)));
 }
 
 void TimerScheduler::fireDue()

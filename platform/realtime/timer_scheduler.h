@@ -2,10 +2,11 @@
 
 #include "platform/backend_guard.h"
 
+#include "platform/realtime/wake_up.h"
 #include "platform/timer_schedule.h"
-#include "platform/win32/precise_wake.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -15,7 +16,7 @@ namespace platform {
 // in the same millisecond), at the instant they are due.
 class TimerScheduler {
 public:
-    explicit TimerScheduler(TimerListener* listener);
+    TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* listener);
     TimerScheduler(const TimerScheduler&) = delete;
     TimerScheduler& operator=(const TimerScheduler&) = delete;
 
@@ -27,7 +28,6 @@ public:
     // Before the thread waits inside a handler (a message box, a modal window): the ticks
     // scheduled so far in this round get their wake-up, so that they come meanwhile.
     void settle();
-    bool highResolution() const { return wake_.highResolution(); }
 
     // After every round of ticks fired, before the thread waits again.
     std::function<void()> onRoundEnd;
@@ -37,7 +37,7 @@ private:
     void rearm();
     void fireDue();
 
-    PreciseWake wake_;
+    std::unique_ptr<WakeUp> wake_;
     TimerSchedule schedule_;
     std::int64_t armedFor_ = -1; // the due time the wake-up is set for, if any
     int firing_ = 0;             // fireDue calls under way (a handler's box nests one)

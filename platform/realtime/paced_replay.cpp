@@ -1,11 +1,10 @@
-#include "platform/win32/replay_player.h"
+#include "platform/realtime/paced_replay.h"
 
 #include "platform/program.h"
+#include "platform/realtime/timer_scheduler.h"
 #include "platform/replay/format.h"
-#include "platform/win32/win32_backend.h"
 #include "text/shown.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -13,35 +12,35 @@ namespace platform {
 using replay::EventKind;
 using namespace std::chrono;
 
-ReplayPlayer::ReplayPlayer(Win32Backend& backend, const replay::Replay& replay,
-                           const replay::Vocabulary& vocabulary, const std::string& path)
-    : backend_(backend), header_(replay.header), path_(path),
-      player_(*this, replay, vocabulary, path), wake_([this] { playDue(); })
+PacedReplay::PacedReplay(ReplayHost& host, const replay::Replay& replay,
+                         const replay::Vocabulary& vocabulary, const std::string& path)
+    : host_(host), header_(replay.header), path_(path), player_(*this, replay, vocabulary, path),
+      wake_(host.wakeUp([this] { playDue(); }))
 {
 }
 
-void ReplayPlayer::start()
+void PacedReplay::start()
 {
     // The model's screen is the recorded one: on a smaller screen some windows may stand
     // off this one, and the player should know why.
-    const SIZE here = backend_.desktop().workAreaSize();
-    if (header_.screenWidth > here.cx || header_.screenHeight > here.cy)
+    const ScreenSize here = host_.workAreaSize();
+    if (header_.screenWidth > here.width || header_.screenHeight > here.height)
         std::fprintf(stderr,
                      "orvanta: %s: recorded on a %dx%d screen, larger than this one (%dx%d): "
                      "windows past its edges do not show\n",
                      text::shownFileName(path_).c_str(), header_.screenWidth, header_.screenHeight,
-                     static_cast<int>(here.cx), static_cast<int>(here.cy));
-    started_ = PreciseWake::Clock::now();
-    wake_.wakeAt(started_);
+                     here.width, here.height);
+    started_ = WakeUp::Clock::now();
+    wake_->wakeAt(started_);
 }
 
-void ReplayPlayer::interrupt()
+void PacedReplay::interrupt()
 {
-    if (!backend_.hasQuit())
+    if (!host_.hasQuit())
         stop(0);
 }
 
-int ReplayPlayer::finish()
+int PacedReplay::finish()
 {
     if (stoppedWith_)
         return *stoppedWith_;
@@ -53,23 +52,21 @@ int ReplayPlayer::finish()
     return Program::current().exitStatus();
 }
 
-void ReplayPlayer::diverged()
+void PacedReplay::diverged()
 {
     std::fprintf(stderr, "orvanta: %s\n", player_.divergence().c_str());
 }
 
-std::int64_t ReplayPlayer::elapsedMs() const
+std::int64_t PacedReplay::elapsedMs() const
 {
-    return duration_cast<milliseconds>(PreciseWake::Clock::now() - started_).count();
+    return duration_cast<milliseconds>(WakeUp::Clock::now() - started_).count();
 }
 
-// The ticks of one round go in one wake-up, as the backend fires them; anything else
-// goes alone, with the message loop between, as it came from the window system.
-void ReplayPlayer::playDue()
+void PacedReplay::playDue()
 {
     const std::int64_t now = elapsedMs();
     bool first = true;
-    while (!player_.done() && !backend_.hasQuit()) {
+    while (!player_.done() && !host_.hasQuit()) {
         const replay::Event& event = player_.next();
         const bool tick = event.kind == EventKind::Tick;
         if (event.ms > now || (!first && !tick))
@@ -83,44 +80,44 @@ void ReplayPlayer::playDue()
             break;
         first = false;
     }
-    if (player_.done() && !backend_.hasQuit()) {
+    if (player_.done() && !host_.hasQuit()) {
         stop(0); // the recording ends here
         return;
     }
     armNext();
-    backend_.settle();
+    host_.replayRoundPlayed();
 }
 
-void ReplayPlayer::armNext()
+void PacedReplay::armNext()
 {
-    if (backend_.hasQuit() || player_.done())
+    if (host_.hasQuit() || player_.done())
         return;
-    wake_.wakeAt(started_ + milliseconds(player_.next().ms));
+    wake_->wakeAt(started_ + milliseconds(player_.next().ms));
 }
 
-bool ReplayPlayer::deliver(std::function<bool()> accepts, std::function<void()> act)
+bool PacedReplay::deliver(std::function<bool()> accepts, std::function<void()> act)
 {
-    if (backend_.hasQuit() || !accepts())
+    if (host_.hasQuit() || !accepts())
         return false;
     act();
     return true;
 }
 
-bool ReplayPlayer::tick(Timer& timer)
+bool PacedReplay::tick(Timer& timer)
 {
-    TimerScheduler& timers = backend_.timers();
+    TimerScheduler& timers = host_.timers();
     if (!timers.canTick(timer))
         return false;
     timers.tick(timer);
     return true;
 }
 
-bool ReplayPlayer::answerBox(int result) { return backend_.answerOpenBox(result); }
+bool PacedReplay::answerBox(int result) { return host_.answerOpenBox(result); }
 
-void ReplayPlayer::stop(int status)
+void PacedReplay::stop(int status)
 {
     stoppedWith_ = status;
-    wake_.cancel();
+    wake_->cancel();
     Program& program = Program::current();
     if (!program.ended())
         program.dispatch([status] { Program::current().end(status); });
