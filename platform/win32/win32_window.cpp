@@ -195,6 +195,13 @@ bool Win32Window::setShape(const Region& pixels)
 
 void Win32Window::focus()
 {
+    // A window asked for the focus while a box is open (the ball takes it a moment after
+    // each knock) leaves the keyboard with the box, as Windows activates the box when the
+    // player clicks the window behind it: taken away, it would go to a disabled window.
+    if (const HWND box = Win32Backend::openBox()) {
+        SetForegroundWindow(box);
+        return;
+    }
     SetForegroundWindow(window_);
     SetFocus(window_);
 }

@@ -270,6 +270,41 @@ TEST_F(Win32BackendTest, AMessageBoxLetsTheTimersTickAndGivesTheAnswer)
     }
 }
 
+// The ball takes the focus a moment after each knock: a question open meanwhile keeps the
+// keyboard, or the player's answer would go to the window it disables.
+TEST_F(Win32BackendTest, AWindowAskingForTheFocusLeavesTheOpenBoxTheKeyboard)
+{
+    TestForm form(40, 40);
+    Timer taker(form, "taker", 10, false);
+    int ticks = 0;
+    HWND box = nullptr;
+    HWND foreground = nullptr;
+    bool keyboardOnTheBox = false;
+    taker.onTimer = [&] {
+        box = Win32Backend::openBox();
+        if (!box)
+            return;
+        if (++ticks == 3)
+            form.SetFocus();
+        if (ticks == 6) {
+            foreground = GetForegroundWindow();
+            const HWND focused = GetFocus();
+            keyboardOnTheBox = focused == box || IsChild(box, focused);
+            PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+        }
+    };
+    program.dispatch([&] {
+        form.Show();
+        form.SetFocus();
+        taker.Enabled = true;
+        MsgBox("A question", msgbox::okOnly, "Test");
+        taker.Enabled = false;
+    });
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(foreground, box);
+    EXPECT_TRUE(keyboardOnTheBox);
+}
+
 TEST_F(Win32BackendTest, TheProgramsEndClosesTheOpenBox)
 {
     TestForm form(10, 10);
