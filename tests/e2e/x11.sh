@@ -211,6 +211,29 @@ expect_play_layout() {
     fail "the ball is at x $X size ${WIDTH}x$HEIGHT, expected x 479 size 64x64"
 }
 
+# The pointer over a cut-away corner of the ball misses it; over the ball, left of its
+# centre, it knocks the ball right. The pointer ends out of the way, top right.
+expect_knock_by_pointer() {
+  local left_before under
+  geometry "$ball"
+  left_before=$X
+  under=$(window_at $((X + 1)) $((Y + 1)))
+  [ "$under" != "$ball" ] || fail "the ball's cut-away corner still belongs to the ball"
+  sleep 0.3
+  geometry "$ball"
+  [ "$X" = "$left_before" ] || fail "a pointer over the corner moved the ball from $left_before to $X"
+  # Asking X which window is under the pointer would race the touch, which knocks the ball
+  # away at once: that the ball moves shows that the pointer reached it.
+  xdotool mousemove $((X + 16)) $((Y + 32))
+  for _ in $(seq 1 30); do
+    geometry "$ball"
+    [ "$X" -gt "$left_before" ] && break
+    sleep 0.1
+  done
+  [ "$X" -gt "$left_before" ] || fail "a touch left of the centre did not knock the ball right"
+  xdotool mousemove 1000 20
+}
+
 # Sets X, Y, WIDTH, HEIGHT to what the X server says of window $1.
 geometry() {
   local info

@@ -73,21 +73,7 @@ sleep 3 # let the ball settle near the floor
 screenshot "$artefacts/3-game.png"
 
 echo "  the pointer over a cut-away corner misses the ball; over the ball it knocks it"
-geometry "$ball"
-left_before=$X
-under=$(window_at $((X + 1)) $((Y + 1)))
-[ "$under" != "$ball" ] || fail "the ball's cut-away corner still belongs to the ball"
-sleep 0.3
-geometry "$ball"
-[ "$X" = "$left_before" ] || fail "a pointer over the corner moved the ball from $left_before to $X"
-xdotool mousemove $((X + 16)) $((Y + 32))
-for _ in $(seq 1 30); do
-  geometry "$ball"
-  [ "$X" -gt "$left_before" ] && break
-  sleep 0.1
-done
-[ "$X" -gt "$left_before" ] || fail "a touch left of the centre did not knock the ball right"
-xdotool mousemove 1000 20 # out of the way
+expect_knock_by_pointer
 
 echo "  Escape on the ball asks whether to exit; No plays on"
 xdotool windowfocus --sync "$ball" # the pointer stays away: over the ball it knocks it
