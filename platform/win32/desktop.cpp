@@ -1,5 +1,7 @@
 #include "platform/win32/desktop.h"
 
+#include <algorithm>
+
 namespace platform {
 
 int primaryMonitorDpi()
@@ -34,7 +36,22 @@ bool Desktop::refresh()
     const bool changed = !EqualRect(&area, &area_) || dpi != dpi_;
     area_ = area;
     dpi_ = dpi;
+    if (changed)
+        ++generation_;
     return changed;
+}
+
+POINT Desktop::place(POINT model, SIZE size, std::uint64_t& placedIn) const
+{
+    const POINT at{area_.left + toDevice(model.x), area_.top + toDevice(model.y)};
+    const bool firstSinceChange = placedIn != generation_;
+    placedIn = generation_;
+    const RECT window{at.x, at.y, at.x + size.cx, at.y + size.cy};
+    if (!firstSinceChange || MonitorFromRect(&window, MONITOR_DEFAULTTONULL))
+        return at;
+    // The nearest place on the work area (its top-left part for a larger window).
+    return {std::max(area_.left, std::min(at.x, area_.right - size.cx)),
+            std::max(area_.top, std::min(at.y, area_.bottom - size.cy))};
 }
 
 } // namespace platform

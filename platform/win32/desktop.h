@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace platform {
 
 // The model's screen is the primary monitor's work area (what the taskbar leaves free of
@@ -24,13 +26,12 @@ public:
     int toLogical(int device) const { return MulDiv(device, 96, dpi_); }
     // The work area in logical pixels.
     SIZE workAreaSize() const { return {toLogical(width(area_)), toLogical(height(area_))}; }
-    // Where a window whose model corner is at `model` (logical) stands on the desktop,
-    // in device pixels. Windows lets a pop-up stand past the screen's edges: the ball
-    // flying above the top shows cut there, as the model has it.
-    POINT place(POINT model) const
-    {
-        return {area_.left + toDevice(model.x), area_.top + toDevice(model.y)};
-    }
+    // Where a window of `size` (device pixels) whose model corner is at `model` (logical)
+    // stands on the desktop, in device pixels. Windows lets a pop-up stand past the
+    // screen's edges: the ball flying above the top shows cut there, as the model has it.
+    // But placed for the first time since the monitors changed (`placedIn` keeps when it
+    // last was), a window that no monitor would show is brought onto the work area.
+    POINT place(POINT model, SIZE size, std::uint64_t& placedIn) const;
 
 private:
     static int width(const RECT& r) { return r.right - r.left; }
@@ -38,6 +39,7 @@ private:
 
     RECT area_{};
     int dpi_ = 96;
+    std::uint64_t generation_ = 0; // counts the changes of the work area and the scale
 };
 
 // The primary monitor's DPI for a per-monitor aware program (the system's before

@@ -214,12 +214,17 @@ void Win32Window::applyGeometry(bool evenIfUnchanged)
     const Desktop& desktop = backend_.desktop();
     const POINT model{static_cast<LONG>(std::lround(form_.Left / twipsPerPixel)),
                       static_cast<LONG>(std::lround(form_.Top / twipsPerPixel))};
-    const POINT place = desktop.place(model);
     SIZE size{desktop.toDevice(form_.pixelWidth()), desktop.toDevice(form_.pixelHeight())};
     if (form_.border == FormBorder::FixedDialog)
         size = windowSizeFor(size, styleFor(form_), extendedStyleFor(form_), dpi());
-    const bool moved = !placed_ || placed_->x != place.x || placed_->y != place.y;
+    const bool modelMoved =
+        !modelCorner_ || modelCorner_->x != model.x || modelCorner_->y != model.y;
     const bool resized = !sized_ || sized_->cx != size.cx || sized_->cy != size.cy;
+    if (!modelMoved && !resized && !evenIfUnchanged)
+        return;
+    modelCorner_ = model;
+    const POINT place = desktop.place(model, size, placedIn_);
+    const bool moved = !placed_ || placed_->x != place.x || placed_->y != place.y;
     if (!moved && !resized && !evenIfUnchanged)
         return;
     placed_ = place;

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,8 +95,10 @@ private:
     SIZE bufferSize_{};
     bool dirty_ = true;
     bool geometryPending_ = false;
-    std::optional<POINT> placed_;
+    std::optional<POINT> modelCorner_; // where the model had it at the last placement
+    std::optional<POINT> placed_;      // and where that put it on the desktop
     std::optional<SIZE> sized_;
+    std::uint64_t placedIn_ = 0;  // the desktop's change it was last placed in
     std::optional<Region> shape_; // the form's, in its own logical pixels
     bool pressed_ = false;        // the left button went down on the window
     const Control* pressedButton_ = nullptr;

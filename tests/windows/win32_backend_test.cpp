@@ -120,6 +120,31 @@ TEST_F(Win32BackendTest, WindowsStandWhereTheModelHasThemCutToItsShape)
     }
 }
 
+// A window that no monitor would show where it first stands (after the monitors changed,
+// its place may lie on one that has gone) is brought onto the work area; moved off later
+// by the game, it goes where the game has it.
+TEST_F(Win32BackendTest, AWindowFirstPlacedOffEveryMonitorIsBroughtOntoTheWorkArea)
+{
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const int farAway = 20000;
+    TestForm form(40, 30);
+    form.keptOnScreen = false;
+    form.Left = static_cast<float>(farAway) * twipsPerPixel;
+    form.Top = static_cast<float>(farAway) * twipsPerPixel;
+    program.dispatch([&] { form.Show(); });
+    backend.settle();
+    RECT placed{};
+    GetWindowRect(windowOf(form), &placed);
+    EXPECT_EQ(placed.left, area.right - 40);
+    EXPECT_EQ(placed.top, area.bottom - 30);
+
+    program.dispatch([&] { form.Left = static_cast<float>(farAway + 1) * twipsPerPixel; });
+    backend.settle();
+    GetWindowRect(windowOf(form), &placed);
+    EXPECT_EQ(placed.left, area.left + farAway + 1);
+}
+
 TEST_F(Win32BackendTest, AMoveInAHandlerReachesTheWindowOnceTheRoundIsOver)
 {
     TestForm form(20, 20);
