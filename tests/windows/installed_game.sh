@@ -94,8 +94,11 @@ answer_box "Whats the score?" Return
 end=$(wait_window "The End" 5)
 expect_geometry "$end" 255 209 424 216 "the end screen"
 # Under Wine the ball's X window is mapped again some 15 ms after the end screen's, and the
-# end screen's first drawing comes about 2 s after its map; the end screen's timer hides
-# the ball at its first tick. So the ball must be gone once the end screen is drawn.
+# end screen's first drawing comes about 2 s after its map: with no window manager on the
+# X server, Wine holds the program up to 2 s each time it shows or hides a window with a
+# caption, waiting for a manager to take it (Windows has no such wait). The end screen's
+# timer hides the ball at its first tick. So the ball must be gone once the end screen is
+# drawn.
 wait_drawn "The End" 10
 wait_gone Clock 2
 screenshot "$artefacts/5-end.png"

@@ -148,9 +148,7 @@ std::vector<std::string> argumentsOfChild(const std::wstring& commandLine, std::
     return lines;
 }
 
-// Off for now: under Wine the child once in about 13 runs read no arguments, and why is
-// not yet known (the case below still checks the splitting itself).
-TEST(Utf8Arguments, DISABLED_ANonAsciiCommandLineRoundTrips)
+TEST(Utf8Arguments, ANonAsciiCommandLineRoundTrips)
 {
     std::string failure;
     const std::vector<std::string> arguments =
