@@ -14,7 +14,7 @@
 # - Tick p99 of the 10 ms timers from the game's own ORVANTA_TICK_STATS=1 report in each
 #   game phase; the mover's from its own, the same way.
 # - Start-up, cold page cache if allowed, from exec to the first window mapped and to its
-#   first frame drawn (bench/x_watch), the mover and the game in turn, three times each, in
+#   first frame drawn (bench/x_watch), the mover and the game in turn, five times each, in
 #   a prefix whose wineserver and services are up (as Windows' are).
 # - Sizes: orvanta.exe as built (with debug information) and as shipped, the installer,
 #   the zip.
@@ -60,6 +60,11 @@ wineboot -i >/dev/null 2>&1
 # stays, with the services it starts, as Windows has them before any program starts.
 timeout 120 wineserver -w || fail "Wine's start-up programs still ran after 120 s"
 wineserver -p
+# Wine hands windows with a caption (the boxes, the entry screen) to the window manager,
+# and each time it shows or hides one it waits up to 2 s for the manager to say so: with
+# none on Xvfb the program stands still for 2 s at each (a replay fell 6 s behind by the
+# first tick). Unmanaged, Wine maps and unmaps them itself, as Windows does.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 
 # CPU time of all the threads of the given processes, in ns (the scheduler's own count,
 # finer than the clock ticks of /proc/<pid>/stat). Past 2^31 mawk prints a number in
@@ -77,12 +82,14 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 wine_processes() {
   local pid
   for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == /usr/lib/wine/* ]] &&
-      grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+    if [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == /usr/lib/wine/* ]] &&
+      grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null; then
+      echo "$pid"
+    fi
   done
 }
 wineserver_pid=$(for pid in $(wine_processes); do
-  [[ $(readlink "/proc/$pid/exe") == */wineserver* ]] && echo "$pid"
+  if [[ $(readlink "/proc/$pid/exe") == */wineserver* ]]; then echo "$pid"; fi
 done | head -n 1)
 [ -n "$wineserver_pid" ] || fail "cannot find this prefix's wineserver"
 
@@ -114,7 +121,7 @@ wine "$mover" --seconds 1 2>/dev/null
 wine_others=$(wine_processes | grep -vx "$wineserver_pid" | tr '\n' ' ')
 
 # Start-up from exec to the first window mapped, and to its first frame drawn, with a cold
-# page cache if allowed: the bare window and the game in turn, three times, so that both
+# page cache if allowed: the bare window and the game in turn, five times, so that both
 # see the same machine.
 cache=warm
 drop_caches() { sync && echo 3 >/proc/sys/vm/drop_caches 2>/dev/null; }
@@ -140,7 +147,7 @@ startup_ms() { # name of the window mapped first, program and its arguments; pri
   map_ns=$(stamp_after map "$exec_ns" "$name")
   echo "$(((map_ns - exec_ns) / 1000000)) $([ -n "$frame_ns" ] && echo $(((frame_ns - exec_ns) / 1000000)) || echo –)"
 }
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5; do
   startup_ms "Win32 mover" "$mover" >>"$artefacts/bare_startup.txt"
   startup_ms "Form Loading" "$game" >>"$artefacts/game_startup.txt"
 done
@@ -194,6 +201,7 @@ phase_median() { percent "$1" "$2" | median | awk '{printf "%.2f", $1}'; }
 ratios() { paste <(percent "$1" "$artefacts/game_phases.txt") <(percent "$1" "$artefacts/floor_phases.txt") |
   awk '{printf "%.3f\n", $2 ? $1 / $2 : 0}'; }
 ratio_cell() {
+  [ "$(phase_median "$1" "$artefacts/floor_phases.txt")" != 0.00 ] || { echo –; return; }
   printf '%s× (%s×)' "$(ratios "$1" | median | awk '{printf "%.2f", $1}')" \
     "$(ratios "$1" | sort -n | awk 'NR == 1 {low = $1} {high = $1} END {printf "%.2f–%.2f", low, high}')"
 }
@@ -237,10 +245,10 @@ cpu_row 1 "the program's own process"
 cpu_row 2 "the prefix's wineserver"
 cpu_row 3 "Wine's other processes of the prefix ($(wc -w <<<"$wine_others"))"
 cpu_row 4 "the X server"
-echo "| Start-up to the first window mapped, median of 3, ${cache} cache (floor: the mover's window) | ${game_ms} ms | ${bare_ms} ms | $(ratio "$game_ms" "$bare_ms")× |"
+echo "| Start-up to the first window mapped, median of 5, ${cache} cache (floor: the mover's window) | ${game_ms} ms | ${bare_ms} ms | $(ratio "$game_ms" "$bare_ms")× |"
 echo "| Start-up to the first window's first frame drawn, the same starts | ${game_frame_ms} ms | ${bare_frame_ms} ms | $(ratio "$game_frame_ms" "$bare_frame_ms")× |"
 echo "| Worst p99 interval of the 10 ms timers, median of the 5 phases (lowest–highest) | $(of_phases "$game_p99s") ms | $(of_phases "$floor_p99s") ms | |"
-echo "| Lowest tick fidelity of the 10 ms timers, median of the 5 phases (lowest–highest) | $(of_phases "$game_fidelities") % | $(of_phases "$floor_fidelities") % | |"
+echo "| Lowest tick fidelity of the 10 ms timers, median of the 5 phases (lowest–highest); the game's is the replay's pace: a replay plays every tick recorded, those due together at once | $(of_phases "$game_fidelities") % | $(of_phases "$floor_fidelities") % | |"
 echo "| Ball positions seen by X per second, in the measured stretches | ${x_moves_per_s} | | |"
 echo
 # A bare > in a print list is a redirection to POSIX awk: the comparison is bracketed.
