@@ -16,8 +16,8 @@
 # - Start-up, cold page cache if allowed, from exec to the first window mapped and to its
 #   first frame drawn (bench/x_watch), the mover and the game in turn, five times each, in
 #   a prefix whose wineserver and services are up (as Windows' are).
-# - Sizes: orvanta.exe as built (with debug information) and as shipped, the installer,
-#   the zip.
+# - Sizes: orvanta.exe as built (with debug information) and as shipped, what the
+#   installer and the zip install, the installer, the zip.
 # Prints Markdown tables.
 # usage: bench/windows_game.sh [--load] [Linux build folder] [Windows build folder]
 #   (from the repository root; build and build-windows if not given)
@@ -261,6 +261,7 @@ echo "| File | Size |"
 echo "|---|---|"
 echo "| orvanta.exe as built (static, with debug information) | $(size_mb "$windows/app/orvanta.exe") |"
 echo "| orvanta.exe as shipped (stripped) | $(size_mb "$game") |"
+echo "| What either installs: the program, its fonts, licences and README | $(du -sb "$(dirname "$game")" | awk '{printf "%.2f MB", $1 / 1e6}') |"
 echo "| The installer, $(basename "$installer") | $(size_mb "$installer") |"
 echo "| The portable zip, $(basename "$zip") | $(size_mb "$zip") |"
 echo "| The floor, win32_mover.exe (static, with debug information) | $(size_mb "$mover") |"
