@@ -170,9 +170,9 @@ phase() {
   local notes=$1 name=$2 seconds=$3 stderr=$4 pid start_ns end_ns
   local -a before after
   shift 4
+  # Not left to the cleanup, which might find its pid reused: the prefix's end ends it.
   "$@" 2>"$stderr" &
   pid=$!
-  cleanup_pids+=("$pid")
   wait_window "$name" 30 >/dev/null
   sleep 1
   start_ns=$(now_ns)
