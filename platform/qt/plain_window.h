@@ -3,7 +3,9 @@
 #include "platform/backend_guard.h"
 
 #include "platform/qt/window_peer.h"
+#include "platform/qt/x11_window_state.h"
 
+#include <QGuiApplication>
 #include <QRasterWindow>
 
 namespace platform {
@@ -19,7 +21,18 @@ public:
 
     // FormPeer
     void controlChanged(Control& control, Change) override { repaint(control); }
-    void focus() override { requestActivate(); }
+    void focus() override
+    {
+        if (!(flags() & Qt::BypassWindowManagerHint)) {
+            requestActivate();
+            return;
+        }
+        // An unmanaged window takes the keyboard itself, with no manager to keep it from
+        // an open question's box.
+        const QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || modal == this)
+            takeKeyboard(*this);
+    }
     void focusControl(Control&) override {}
 
 protected:

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/form.h"
 #include "platform/qt/control_painter.h"
+#include "platform/qt/placement_refusal.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/round_end.h"
 #include "platform/qt/sharp_pictures.h"
@@ -93,6 +94,9 @@ public:
     {
         window_api::setLook(*this, form);
         applyGeometry();
+        placeLook_.setSingleShot(true);
+        QObject::connect(&placeLook_, &QTimer::timeout, &placeLook_,
+                         [this] { lookWhereItStands(); });
         onEveryRoundEnd(*this, [this] {
             if (offsetAfterTheMove_ && !window_api::moveOnItsWay(*this, mover_))
                 setContentOffset(*std::exchange(offsetAfterTheMove_, std::nullopt));
@@ -117,6 +121,10 @@ public:
             applyGeometry(); // mapped where the model has it, not one round later
             applyShape();
             window_api::setModality(*this, modality);
+            if (standsUnmanaged()) {
+                if constexpr (cutAtTheEdges)
+                    QtWindow::setFlags(QtWindow::flags() | Qt::BypassWindowManagerHint);
+            }
             if (!form_.ShowInTaskbar)
                 keepOffTaskbar(QtWindow::winId());
             placeCheckPending_ = form_.border == FormBorder::None;
@@ -150,6 +158,24 @@ public:
     }
 
     WId nativeId() const override { return window_api::nativeIdOf(*this); }
+
+    void placesRefused() override
+    {
+        if constexpr (cutAtTheEdges) {
+            if (!standsUnmanaged() || !QtWindow::isVisible() ||
+                (QtWindow::flags() & Qt::BypassWindowManagerHint))
+                return;
+            // Mapped anew, unmanaged, where the model has it; with the keyboard if it had it.
+            const bool modal = QtWindow::modality() == Qt::ApplicationModal;
+            const bool hadKeyboard = QtWindow::isActive();
+            window_api::handBackToQt(*this, mover_);
+            QtWindow::hide();
+            requestedPlace_.reset();
+            show(modal);
+            if (hadKeyboard)
+                focus();
+        }
+    }
 
     void windowLost() override
     {
@@ -314,21 +340,60 @@ private:
     // pixel outside itself instead.
     static QRegion nothing() { return QRegion(-1, -1, 1, 1); }
 
+    // Frameless windows that the game places stand unmanaged where the manager refuses
+    // their places.
+    bool standsUnmanaged() const
+    {
+        return cutAtTheEdges && form_.border == FormBorder::None && backend_.managerRefusesPlaces();
+    }
+
     // A window manager may map a frameless window elsewhere than asked (i3 puts it where
-    // the client would be under a title bar and border it then does not draw), yet follow
-    // a move of the mapped window. So by its first frame, a window that Qt learnt to be
-    // elsewhere is asked once more for its place; a manager that refuses it again is not
-    // asked a third time.
+    // the client would be under a title bar and border it then does not draw; KWin at the
+    // corner, placing it a moment later), yet follow a move of the mapped window. sway
+    // puts it in the middle once it has mapped it, and leaves it there whatever the game
+    // asks, answering nothing. So from its first frame on, the X server is asked where the
+    // window stands, again after a while, and as long as it stands elsewhere, asking for
+    // its place again each time: until it stands there, or has stood at one same other
+    // place often enough to show that the manager refuses (see PlacementRefusal).
     void keepPlaceAfterTheMap()
     {
         if (!placeCheckPending_)
             return;
         placeCheckPending_ = false;
-        if (requestedPlace_ && window_api::positionOf(*this) != *requestedPlace_) {
-            window_api::moveTo(*this, *requestedPlace_, mover_);
-            mover_.flush();
+        refusal_ = {};
+        placeLooks_ = 0;
+        lookWhereItStands();
+    }
+
+    void lookWhereItStands()
+    {
+        if constexpr (cutAtTheEdges) {
+            if (!QtWindow::isVisible() || !requestedPlace_ ||
+                (QtWindow::flags() & Qt::BypassWindowManagerHint))
+                return;
+            const std::optional<QPoint> at = placeOnScreen(*this);
+            if (!at)
+                return;
+            refusal_.answered(*requestedPlace_, *at);
+            if (refusal_.refused()) {
+                backend_.placesRefused();
+                return;
+            }
+            ++placeLooks_;
+            if (!refusal_.inDoubt() && placeLooks_ >= placeLooksAtLeast)
+                return;
+            if (refusal_.inDoubt()) {
+                window_api::moveTo(*this, *requestedPlace_, mover_);
+                mover_.flush();
+            }
+            placeLook_.start(placeLookMs);
         }
     }
+
+    // The first look may come before the manager has had a moment for the mapped window;
+    // a manager that honours moves has carried out one within the spell.
+    static constexpr int placeLooksAtLeast = 2;
+    static constexpr int placeLookMs = 500;
 
     // The icon is no part of the picture, and it is the slow part of a new window: six
     // sizes decoded and then sent to X, up to 256 pixels square. It follows the window's
@@ -345,6 +410,9 @@ private:
     bool geometryPending_ = false; // a move waits for the end of this round of events
     bool iconGiven_ = false;
     bool placeCheckPending_ = false; // mapped, and not yet checked where it landed
+    PlacementRefusal refusal_;
+    int placeLooks_ = 0; // since it was last mapped
+    QTimer placeLook_;
     std::optional<QPoint> requestedPlace_;
     std::optional<QPoint> offsetAfterTheMove_; // the looks for the move on its way
     std::optional<QRegion> shape_;             // the form's, in its own pixels

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,12 +27,13 @@ struct NetWmAtoms {
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
 };
 
 NetWmAtoms internAtoms(xcb_connection_t* connection)
 {
     static constexpr std::array names{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
-                                      "_NET_WM_STATE_SKIP_PAGER"};
+                                      "_NET_WM_STATE_SKIP_PAGER", "_NET_ACTIVE_WINDOW"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto length = static_cast<std::uint16_t>(std::strlen(names[i]));
@@ -45,7 +47,14 @@ NetWmAtoms internAtoms(xcb_connection_t* connection)
             atoms[i] = reply->atom;
         std::free(reply);
     }
-    return {atoms[0], atoms[1], atoms[2]};
+    return {atoms[0], atoms[1], atoms[2], atoms[3]};
+}
+
+// One application talks to one X server: the atoms are fixed for the run.
+const NetWmAtoms& netWmAtoms(xcb_connection_t* connection)
+{
+    static const NetWmAtoms atoms = internAtoms(connection);
+    return atoms;
 }
 
 xcb_window_t rootOf(xcb_connection_t* connection)
@@ -60,8 +69,7 @@ void keepOffTaskbar(WId window)
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return;
-    // One application talks to one X server: the atoms are fixed for the run.
-    static const NetWmAtoms atoms = internAtoms(connection);
+    const NetWmAtoms& atoms = netWmAtoms(connection);
     if (atoms.state == XCB_ATOM_NONE)
         return;
     const std::array<xcb_atom_t, 2> states{atoms.skipTaskbar, atoms.skipPager};
@@ -70,6 +78,48 @@ void keepOffTaskbar(WId window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.state, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(states.size()), states.data());
     xcb_flush(connection);
+}
+
+std::optional<QPoint> placeOnScreen(QWindow& window)
+{
+    xcb_connection_t* connection = window.handle() ? x11Connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_translate_coordinates_reply_t* corner = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, rootOf(connection), 0, 0), nullptr);
+    if (!corner)
+        return std::nullopt;
+    const QPoint native(corner->dst_x, corner->dst_y);
+    std::free(corner);
+    // Qt scales each screen's part of the desktop about that screen's corner.
+    const QScreen* screen = window.screen();
+    const qreal ratio = window.devicePixelRatio();
+    if (!screen || ratio == 1)
+        return native;
+    const QPoint screenCorner = screen->geometry().topLeft();
+    return (native - screenCorner) / ratio + screenCorner;
+}
+
+void takeKeyboard(QWindow& window)
+{
+    xcb_connection_t* connection = window.handle() ? x11Connection() : nullptr;
+    const NetWmAtoms* atoms = connection ? &netWmAtoms(connection) : nullptr;
+    if (atoms && atoms->activeWindow != XCB_ATOM_NONE) {
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = static_cast<xcb_window_t>(window.winId());
+        request.type = atoms->activeWindow;
+        request.data.data32[0] = 1; // from an application
+        request.data.data32[1] = XCB_CURRENT_TIME;
+        const xcb_window_t root = rootOf(connection);
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(connection);
+    }
+    window.requestActivate(); // X's focus, and Qt's books
 }
 
 namespace {
@@ -157,6 +207,8 @@ void watchDestroyedWindows(std::function<void(WId)> destroyed)
 #else
 
 void keepOffTaskbar(WId) {}
+std::optional<QPoint> placeOnScreen(QWindow&) { return std::nullopt; }
+void takeKeyboard(QWindow& window) { window.requestActivate(); }
 void watchDestroyedWindows(std::function<void(WId)>) {}
 
 #endif
