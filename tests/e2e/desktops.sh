@@ -230,6 +230,11 @@ own_sway_session() {
     swaymsg exec "xhost +si:localuser:root >$home/xhost.log 2>&1" >/dev/null
   fi
   export QT_SCALE_FACTOR=${QT_SCALE_FACTOR:-1}
+  # The test's own programs keep a runtime folder of their own.
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  cleanup_dirs+=("$XDG_RUNTIME_DIR")
   until xdpyinfo >/dev/null 2>&1 || [ $SECONDS -gt $deadline ]; do sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "XWayland on $DISPLAY does not answer: $(cat "$home/xhost.log" 2>/dev/null)"
   wait_window_manager "$log"
