@@ -174,6 +174,17 @@ primary_monitor() {
   MONITOR_Y=$(cut -d+ -f3 <<<"$line")
 }
 
+# The largest y of the ball in the replay's trace $1, in the model's pixels, after the
+# physics ticks: a move tick may take it below the floor, but the physics tick of the same
+# round puts it back before X sees it.
+lowest_in_trace() {
+  awk 'match($0, /"h":"clock\.Timer3".*"y":-?[0-9]+/) {
+         y = substr($0, RSTART, RLENGTH); sub(/.*"y":/, "", y)
+         if (!seen || y + 0 > lowest) lowest = y + 0; seen = 1
+       }
+       END { if (seen) print lowest }' "$1"
+}
+
 # A picture of window $1 alone: XWayland has no picture of its root window.
 window_shot() { import -silent -window "$1" "$2" 2>/dev/null || fail "cannot take a picture of window $1"; }
 
