@@ -3,7 +3,6 @@
 #include "platform/backend_guard.h"
 
 #include "platform/qt/window_peer.h"
-#include "platform/qt/x11_window_state.h"
 
 #include <QGuiApplication>
 #include <QRasterWindow>
@@ -23,15 +22,12 @@ public:
     void controlChanged(Control& control, Change) override { repaint(control); }
     void focus() override
     {
-        if (!(flags() & Qt::BypassWindowManagerHint)) {
-            requestActivate();
-            return;
-        }
-        // An unmanaged window takes the keyboard itself, with no manager to keep it from
-        // an open question's box.
+        // An unmanaged window takes the keyboard itself (X's focus), with no manager to
+        // keep it from an open question's box.
         const QWindow* modal = QGuiApplication::modalWindow();
-        if (!modal || modal == this)
-            takeKeyboard(*this);
+        if ((flags() & Qt::BypassWindowManagerHint) && modal && modal != this)
+            return;
+        requestActivate();
     }
     void focusControl(Control&) override {}
 

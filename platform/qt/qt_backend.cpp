@@ -179,9 +179,8 @@ int QtBackend::messageBox(const MessageBoxRequest& request)
     const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     // A box destroyed from outside leaves the keyboard with no window, and no manager
     // gives it back to an unmanaged one: the game does.
-    if (focusBefore && (focusBefore->flags() & Qt::BypassWindowManagerHint))
-        takeKeyboard(*focusBefore);
-    else if (focusBefore && clicked == buttons.end())
+    if (focusBefore &&
+        (clicked == buttons.end() || (focusBefore->flags() & Qt::BypassWindowManagerHint)))
         focusBefore->requestActivate();
     if (clicked == buttons.end())
         return msgbox::closeAnswer(request.style);

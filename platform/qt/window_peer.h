@@ -362,6 +362,7 @@ private:
         placeCheckPending_ = false;
         refusal_ = {};
         placeLooks_ = 0;
+        lookedFor_ = requestedPlace_;
         lookWhereItStands();
     }
 
@@ -380,19 +381,25 @@ private:
                 return;
             }
             ++placeLooks_;
-            if (!refusal_.inDoubt() && placeLooks_ >= placeLooksAtLeast)
+            if ((!refusal_.inDoubt() && placeLooks_ >= placeLooksAtLeast) ||
+                placeLooks_ >= placeLooksAtMost)
                 return;
-            if (refusal_.inDoubt()) {
+            // A window that the game moves meanwhile (the ball) is asked by the moves.
+            if (refusal_.inDoubt() && requestedPlace_ == lookedFor_) {
                 window_api::moveTo(*this, *requestedPlace_, mover_);
                 mover_.flush();
             }
+            lookedFor_ = requestedPlace_;
             placeLook_.start(placeLookMs);
         }
     }
 
     // The first look may come before the manager has had a moment for the mapped window;
-    // a manager that honours moves has carried out one within the spell.
+    // a manager that honours moves has carried out one within the spell. One that lags
+    // behind a moving window is seen elsewhere look after look, but never at one place:
+    // the looks end after a few seconds.
     static constexpr int placeLooksAtLeast = 2;
+    static constexpr int placeLooksAtMost = 8;
     static constexpr int placeLookMs = 500;
 
     // The icon is no part of the picture, and it is the slow part of a new window: six
@@ -411,7 +418,8 @@ private:
     bool iconGiven_ = false;
     bool placeCheckPending_ = false; // mapped, and not yet checked where it landed
     PlacementRefusal refusal_;
-    int placeLooks_ = 0; // since it was last mapped
+    int placeLooks_ = 0;              // since it was last mapped
+    std::optional<QPoint> lookedFor_; // the place asked for at the last look
     QTimer placeLook_;
     std::optional<QPoint> requestedPlace_;
     std::optional<QPoint> offsetAfterTheMove_; // the looks for the move on its way

@@ -27,13 +27,12 @@ struct NetWmAtoms {
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
-    xcb_atom_t activeWindow = XCB_ATOM_NONE;
 };
 
 NetWmAtoms internAtoms(xcb_connection_t* connection)
 {
     static constexpr std::array names{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
-                                      "_NET_WM_STATE_SKIP_PAGER", "_NET_ACTIVE_WINDOW"};
+                                      "_NET_WM_STATE_SKIP_PAGER"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto length = static_cast<std::uint16_t>(std::strlen(names[i]));
@@ -47,14 +46,7 @@ NetWmAtoms internAtoms(xcb_connection_t* connection)
             atoms[i] = reply->atom;
         std::free(reply);
     }
-    return {atoms[0], atoms[1], atoms[2], atoms[3]};
-}
-
-// One application talks to one X server: the atoms are fixed for the run.
-const NetWmAtoms& netWmAtoms(xcb_connection_t* connection)
-{
-    static const NetWmAtoms atoms = internAtoms(connection);
-    return atoms;
+    return {atoms[0], atoms[1], atoms[2]};
 }
 
 xcb_window_t rootOf(xcb_connection_t* connection)
@@ -69,7 +61,8 @@ void keepOffTaskbar(WId window)
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return;
-    const NetWmAtoms& atoms = netWmAtoms(connection);
+    // One application talks to one X server: the atoms are fixed for the run.
+    static const NetWmAtoms atoms = internAtoms(connection);
     if (atoms.state == XCB_ATOM_NONE)
         return;
     const std::array<xcb_atom_t, 2> states{atoms.skipTaskbar, atoms.skipPager};
@@ -99,27 +92,6 @@ std::optional<QPoint> placeOnScreen(QWindow& window)
         return native;
     const QPoint screenCorner = screen->geometry().topLeft();
     return (native - screenCorner) / ratio + screenCorner;
-}
-
-void takeKeyboard(QWindow& window)
-{
-    xcb_connection_t* connection = window.handle() ? x11Connection() : nullptr;
-    const NetWmAtoms* atoms = connection ? &netWmAtoms(connection) : nullptr;
-    if (atoms && atoms->activeWindow != XCB_ATOM_NONE) {
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = static_cast<xcb_window_t>(window.winId());
-        request.type = atoms->activeWindow;
-        request.data.data32[0] = 1; // from an application
-        request.data.data32[1] = XCB_CURRENT_TIME;
-        const xcb_window_t root = rootOf(connection);
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&request));
-        xcb_flush(connection);
-    }
-    window.requestActivate(); // X's focus, and Qt's books
 }
 
 namespace {
@@ -208,7 +180,6 @@ void watchDestroyedWindows(std::function<void(WId)> destroyed)
 
 void keepOffTaskbar(WId) {}
 std::optional<QPoint> placeOnScreen(QWindow&) { return std::nullopt; }
-void takeKeyboard(QWindow& window) { window.requestActivate(); }
 void watchDestroyedWindows(std::function<void(WId)>) {}
 
 #endif

@@ -20,12 +20,6 @@ void keepOffTaskbar(WId window);
 // (in Qt's pixels), asked with a round trip: nothing off X11 or if the server does not say.
 std::optional<QPoint> placeOnScreen(QWindow& window);
 
-// Gives the keyboard to `window`, an unmanaged (override-redirect) one: a manager gives an
-// unmanaged window the keyboard only when asked (EWMH's _NET_ACTIVE_WINDOW, which Qt does
-// not send for it), and where it draws on Wayland, X's own focus reaches the window only
-// once the compositor has given it its keyboard. Off X11 it is Qt's requestActivate.
-void takeKeyboard(QWindow& window);
-
 // Calls `destroyed` with the id of each of the application's X windows that is destroyed
 // while Qt still holds it (by another client: `xdotool windowclose`, xkill's cousins),
 // learnt from its DestroyNotify or from a request that found it gone: possibly more than
