@@ -15,7 +15,7 @@ namespace platform {
 // asked for shows a manager that refuses; anything else clears the doubt.
 class PlacementRefusal {
 public:
-    static constexpr int answersToBelieve = 3;
+    static constexpr int answersToBelieve = 4;
 
     // The manager put the window at `got` when the game had asked for `asked`.
     void answered(QPoint asked, QPoint got);

@@ -352,9 +352,9 @@ private:
     // corner, placing it a moment later), yet follow a move of the mapped window. sway
     // puts it in the middle once it has mapped it, and leaves it there whatever the game
     // asks, answering nothing. So from its first frame on, the X server is asked where the
-    // window stands, again after a while, and as long as it stands elsewhere, asking for
-    // its place again each time: until it stands there, or has stood at one same other
-    // place often enough to show that the manager refuses (see PlacementRefusal).
+    // window stands, every little while for some seconds, and while it stands elsewhere it
+    // is asked for its place again each time: a window that has stood at one same other
+    // place often enough shows that the manager refuses (see PlacementRefusal).
     void keepPlaceAfterTheMap()
     {
         if (!placeCheckPending_)
@@ -380,9 +380,7 @@ private:
                 backend_.placesRefused();
                 return;
             }
-            ++placeLooks_;
-            if ((!refusal_.inDoubt() && placeLooks_ >= placeLooksAtLeast) ||
-                placeLooks_ >= placeLooksAtMost)
+            if (++placeLooks_ >= placeLooksAtMost)
                 return;
             // A window that the game moves meanwhile (the ball) is asked by the moves.
             if (refusal_.inDoubt() && requestedPlace_ == lookedFor_) {
@@ -394,12 +392,10 @@ private:
         }
     }
 
-    // The first look may come before the manager has had a moment for the mapped window;
-    // a manager that honours moves has carried out one within the spell. One that lags
-    // behind a moving window is seen elsewhere look after look, but never at one place:
-    // the looks end after a few seconds.
-    static constexpr int placeLooksAtLeast = 2;
-    static constexpr int placeLooksAtMost = 8;
+    // A manager that honours moves carries one out within the spell. A busy sway may take
+    // a few seconds to put a window it has mapped in the middle, the window standing where
+    // asked till then: the looks go on for some seconds whatever they see.
+    static constexpr int placeLooksAtMost = 12;
     static constexpr int placeLookMs = 500;
 
     // The icon is no part of the picture, and it is the slow part of a new window: six

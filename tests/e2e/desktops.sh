@@ -174,6 +174,18 @@ primary_monitor() {
   MONITOR_Y=$(cut -d+ -f3 <<<"$line")
 }
 
+# Waits until the windows given stand unmanaged (override-redirect): under sway, once the
+# game has seen sway refuse their places, which a busy sway may take some seconds to show.
+wait_unmanaged() {
+  local window deadline=$((SECONDS + 15))
+  for window in "$@"; do
+    until prints 'Override Redirect State: yes' xwininfo -id "$window"; do
+      [ $SECONDS -le $deadline ] || fail "$(xprop -id "$window" WM_NAME) still stands where sway has it"
+      sleep 0.05
+    done
+  done
+}
+
 # The largest y of the ball in the replay's trace $1, in the model's pixels, after the
 # physics ticks: a move tick may take it below the floor, but the physics tick of the same
 # round puts it back before X sees it.

@@ -20,14 +20,8 @@ echo "A game whose ball flies over the top, recorded headless and replayed in re
   fail "orvanta-sim cannot replay its own recording"
 start_game "$game" --replay "$artefacts/game.replay"
 ball=$(wait_window Clock 10)
-if [ "$manager" = sway ]; then
-  # sway has the windows for a moment, until the game has seen it refuse their places.
-  deadline=$((SECONDS + 5))
-  until prints 'Override Redirect State: yes' xwininfo -id "$ball"; do
-    [ $SECONDS -le $deadline ] || fail "the ball still stands where sway has it"
-    sleep 0.05
-  done
-fi
+# sway has the windows for a moment, until the game has seen it refuse their places.
+[ "$manager" != sway ] || wait_unmanaged "$ball"
 # The ball flies up from 5.6 s into the recording and is back on the floor by 11 s.
 "$window_track" "$ball" 7 --shape >"$artefacts/ball.txt" || fail "the ball could not be followed"
 

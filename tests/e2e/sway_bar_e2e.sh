@@ -2,7 +2,7 @@
 # A game under sway with its bar along the bottom. sway tells X clients of no work area;
 # the game asks sway itself: its screen is the output less the bar, so the board docks on
 # the bar's top edge and the lowest place X gives the ball is the floor of the game's own
-# replay, the bar's top edge less the ball.
+# replay, the bar's top edge less the ball. A click on the ball ends the game.
 # usage: sway_bar_e2e.sh <orvanta binary> <window_track> <orvanta-sim> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
@@ -21,6 +21,7 @@ done
 echo "The free area is 1024x$free"
 
 start_playing "$game" --record "$artefacts/game.replay"
+wait_unmanaged "$hoop" "$board" "$ball"
 "$window_track" "$ball" 4 >"$artefacts/ball.txt" &
 tracker=$!
 cleanup_pids+=("$tracker")
@@ -28,7 +29,11 @@ expect_place "$board" 0 $((free - 89)) "the score board"
 expect_place "$hoop" 408 128 "the hoop"
 grim "$artefacts/game.png" || fail "grim took no picture"
 wait "$tracker" || fail "the ball's window could not be followed"
-kill -TERM "$game_pid"
+
+echo "A click on the unmanaged ball ends the game"
+# At its very centre a touch gives the ball no speed: it stays under the pointer.
+geometry "$ball"
+xdotool mousemove $((X + 32)) $((Y + 32)) click 1
 expect_exit 3 0
 
 echo "The lowest the ball went on the screen is the replay's floor: the bar's top edge"
