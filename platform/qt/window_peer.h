@@ -118,13 +118,11 @@ public:
             QtWindow::hide();
         }
         if (!QtWindow::isVisible()) {
+            if (standsUnmanaged())
+                becomeUnmanaged();
             applyGeometry(); // mapped where the model has it, not one round later
             applyShape();
             window_api::setModality(*this, modality);
-            if (standsUnmanaged()) {
-                if constexpr (cutAtTheEdges)
-                    QtWindow::setFlags(QtWindow::flags() | Qt::BypassWindowManagerHint);
-            }
             if (!form_.ShowInTaskbar)
                 keepOffTaskbar(QtWindow::winId());
             placeCheckPending_ = form_.border == FormBorder::None;
@@ -170,7 +168,6 @@ public:
             const bool hadKeyboard = QtWindow::isActive();
             window_api::handBackToQt(*this, mover_);
             QtWindow::hide();
-            requestedPlace_.reset();
             show(modal);
             if (hadKeyboard)
                 focus();
@@ -345,6 +342,22 @@ private:
     bool standsUnmanaged() const
     {
         return cutAtTheEdges && form_.border == FormBorder::None && backend_.managerRefusesPlaces();
+    }
+
+    // Before the map: from then on X puts the window where it asks, with no manager in the
+    // way. Qt may take it to stand where it was last asked to, not where the manager left
+    // it (the mover keeps X's own notices from Qt): it learns where it stands first, or
+    // the move to the model's place would seem to have nothing to do.
+    void becomeUnmanaged()
+    {
+        if constexpr (cutAtTheEdges) {
+            if (QtWindow::flags() & Qt::BypassWindowManagerHint)
+                return;
+            QtWindow::setFlags(QtWindow::flags() | Qt::BypassWindowManagerHint);
+            if (const std::optional<QPoint> at = placeOnScreen(*this))
+                QtWindow::setPosition(*at);
+            requestedPlace_.reset();
+        }
     }
 
     // A window manager may map a frameless window elsewhere than asked (i3 puts it where
