@@ -1,5 +1,7 @@
 #include "platform/qt/desktop.h"
 
+#include "platform/qt/sway_work_area.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -39,6 +41,24 @@ Desktop::Desktop(std::function<void()> monitorsChanged)
         changed();
     });
     connect(application, &QGuiApplication::screenRemoved, this, &Desktop::changed);
+    askSway();
+}
+
+// sway counts in the server's pixels; Qt scales a screen's part of the desktop about its
+// corner.
+void Desktop::askSway()
+{
+    swayArea_.reset();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect monitor = screen->geometry();
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect native(monitor.topLeft(), monitor.size() * ratio);
+    if (const std::optional<QRect> free = swayWorkArea(native)) {
+        const QPoint corner = monitor.topLeft() + (free->topLeft() - monitor.topLeft()) / ratio;
+        swayArea_ = SwayArea{monitor, QRect(corner, free->size() / ratio)};
+    }
 }
 
 void Desktop::watch(QScreen* screen)
@@ -49,6 +69,7 @@ void Desktop::watch(QScreen* screen)
 
 void Desktop::changed()
 {
+    askSway();
     ++generation_;
     if (monitorsChanged_)
         monitorsChanged_();
@@ -57,7 +78,11 @@ void Desktop::changed()
 QRect Desktop::workArea() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    if (!screen)
+        return {};
+    if (swayArea_ && swayArea_->monitor == screen->geometry())
+        return swayArea_->free;
+    return screen->availableGeometry();
 }
 
 QSize Desktop::workAreaSize() const { return workArea().size(); }

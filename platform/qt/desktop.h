@@ -8,6 +8,7 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QScreen;
 class QWidget;
@@ -19,7 +20,8 @@ namespace platform {
 // its top-left corner, and its size is the model's Screen. A window manager keeps the
 // windows it manages out of the panels, so a model that counted them in would put the
 // board and the ball's floor where X shows neither. The one place that maps model pixels
-// to desktop pixels.
+// to desktop pixels. Under sway, which tells X clients of no work area, it is what sway
+// says its bar leaves free of the output (see sway_work_area.h).
 class Desktop final : public QObject {
 public:
     // `monitorsChanged` runs after the primary monitor moved, changed size or was
@@ -48,9 +50,15 @@ private:
     QRect workArea() const;
     void watch(QScreen* screen);
     void changed();
+    void askSway();
 
     std::function<void()> monitorsChanged_;
     std::uint64_t generation_ = 1; // counts monitor changes; 0 is "never placed"
+    struct SwayArea {
+        QRect monitor; // the primary monitor's geometry when sway was asked
+        QRect free;
+    };
+    std::optional<SwayArea> swayArea_;
 };
 
 } // namespace platform

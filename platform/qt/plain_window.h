@@ -4,6 +4,7 @@
 
 #include "platform/qt/window_peer.h"
 
+#include <QGuiApplication>
 #include <QRasterWindow>
 
 namespace platform {
@@ -19,7 +20,15 @@ public:
 
     // FormPeer
     void controlChanged(Control& control, Change) override { repaint(control); }
-    void focus() override { requestActivate(); }
+    void focus() override
+    {
+        // An unmanaged window takes the keyboard itself (X's focus), with no manager to
+        // keep it from an open question's box.
+        const QWindow* modal = QGuiApplication::modalWindow();
+        if ((flags() & Qt::BypassWindowManagerHint) && modal && modal != this)
+            return;
+        requestActivate();
+    }
     void focusControl(Control&) override {}
 
 protected:

@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -182,12 +184,13 @@ int QtBackend::messageBox(const MessageBoxRequest& request)
         return 0;
 
     const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-    if (clicked == buttons.end()) {
-        // A box destroyed from outside leaves the keyboard with no window: give it back.
-        if (focusBefore)
-            focusBefore->requestActivate();
+    // A box destroyed from outside leaves the keyboard with no window, and no manager
+    // gives it back to an unmanaged one: the game does.
+    if (focusBefore &&
+        (clicked == buttons.end() || (focusBefore->flags() & Qt::BypassWindowManagerHint)))
+        focusBefore->requestActivate();
+    if (clicked == buttons.end())
         return msgbox::closeAnswer(request.style);
-    }
     return request.buttons[static_cast<std::size_t>(clicked - buttons.begin())].result;
 }
 
@@ -235,6 +238,25 @@ void QtBackend::quit(int status)
     for (Wait* wait : waits_)
         wait->loop.quit();
     QCoreApplication::exit(status);
+}
+
+void QtBackend::placesRefused()
+{
+    if (std::exchange(placesRefused_, true))
+        return;
+    // A manager may give the keyboard to each unmanaged window it maps (sway does): the
+    // window that has the keyboard is mapped anew last.
+    const QWindow* keyboard = QGuiApplication::focusWindow();
+    const WId keyboardId = keyboard && keyboard->handle() ? keyboard->winId() : 0;
+    NativeWindowPeer* last = nullptr;
+    for (NativeWindowPeer* window : std::vector(windows_)) {
+        if (keyboardId != 0 && window->nativeId() == keyboardId)
+            last = window;
+        else
+            window->placesRefused();
+    }
+    if (last)
+        last->placesRefused();
 }
 
 void QtBackend::windowCreated(NativeWindowPeer& window) { windows_.push_back(&window); }

@@ -28,6 +28,8 @@ public:
     // Puts a new native window where the lost one was, then passes the loss on as a close
     // request: the program decides what that means.
     virtual void windowLost() = 0;
+    // The window manager has been seen to refuse the places the game gives its windows.
+    virtual void placesRefused() = 0;
 };
 
 // The backend that puts the windows on a real screen with Qt Widgets. Construct it once
@@ -66,6 +68,12 @@ public:
     }
     bool replaying() const { return replayScreen_.has_value(); }
 
+    // Where the window manager refuses to put a frameless window where the game places it,
+    // the game's frameless windows stand unmanaged (override-redirect) from then on: X puts
+    // them where they ask. Told by the first window that sees the refusal.
+    void placesRefused();
+    bool managerRefusesPlaces() const { return placesRefused_; }
+
     // For the window peers: the windows to take down when the program ends.
     void windowCreated(NativeWindowPeer& window);
     void windowDestroyed(NativeWindowPeer& window);
@@ -86,6 +94,7 @@ private:
     std::vector<NativeWindowPeer*> windows_;
     std::vector<QMessageBox*> openBoxes_;
     bool quit_ = false;
+    bool placesRefused_ = false;
     std::optional<ScreenSize> replayScreen_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/form.h"
 #include "platform/qt/control_painter.h"
+#include "platform/qt/placement_refusal.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/round_end.h"
 #include "platform/qt/sharp_pictures.h"
@@ -93,6 +94,9 @@ public:
     {
         window_api::setLook(*this, form);
         applyGeometry();
+        placeLook_.setSingleShot(true);
+        QObject::connect(&placeLook_, &QTimer::timeout, &placeLook_,
+                         [this] { lookWhereItStands(); });
         onEveryRoundEnd(*this, [this] {
             if (offsetAfterTheMove_ && !window_api::moveOnItsWay(*this, mover_))
                 setContentOffset(*std::exchange(offsetAfterTheMove_, std::nullopt));
@@ -114,6 +118,8 @@ public:
             QtWindow::hide();
         }
         if (!QtWindow::isVisible()) {
+            if (standsUnmanaged())
+                becomeUnmanaged();
             applyGeometry(); // mapped where the model has it, not one round later
             applyShape();
             window_api::setModality(*this, modality);
@@ -150,6 +156,23 @@ public:
     }
 
     WId nativeId() const override { return window_api::nativeIdOf(*this); }
+
+    void placesRefused() override
+    {
+        if constexpr (cutAtTheEdges) {
+            if (!standsUnmanaged() || !QtWindow::isVisible() ||
+                (QtWindow::flags() & Qt::BypassWindowManagerHint))
+                return;
+            // Mapped anew, unmanaged, where the model has it; with the keyboard if it had it.
+            const bool modal = QtWindow::modality() == Qt::ApplicationModal;
+            const bool hadKeyboard = QtWindow::isActive();
+            window_api::handBackToQt(*this, mover_);
+            QtWindow::hide();
+            show(modal);
+            if (hadKeyboard)
+                focus();
+        }
+    }
 
     void windowLost() override
     {
@@ -314,21 +337,79 @@ private:
     // pixel outside itself instead.
     static QRegion nothing() { return QRegion(-1, -1, 1, 1); }
 
+    // Frameless windows that the game places stand unmanaged where the manager refuses
+    // their places.
+    bool standsUnmanaged() const
+    {
+        return cutAtTheEdges && form_.border == FormBorder::None && backend_.managerRefusesPlaces();
+    }
+
+    // Before the map: from then on X puts the window where it asks, with no manager in the
+    // way. Qt may take it to stand where it was last asked to, not where the manager left
+    // it (the mover keeps X's own notices from Qt): it learns where it stands first, or
+    // the move to the model's place would seem to have nothing to do.
+    void becomeUnmanaged()
+    {
+        if constexpr (cutAtTheEdges) {
+            if (QtWindow::flags() & Qt::BypassWindowManagerHint)
+                return;
+            QtWindow::setFlags(QtWindow::flags() | Qt::BypassWindowManagerHint);
+            if (const std::optional<QPoint> at = placeOnScreen(*this))
+                QtWindow::setPosition(*at);
+            requestedPlace_.reset();
+        }
+    }
+
     // A window manager may map a frameless window elsewhere than asked (i3 puts it where
-    // the client would be under a title bar and border it then does not draw), yet follow
-    // a move of the mapped window. So by its first frame, a window that Qt learnt to be
-    // elsewhere is asked once more for its place; a manager that refuses it again is not
-    // asked a third time.
+    // the client would be under a title bar and border it then does not draw; KWin at the
+    // corner, placing it a moment later), yet follow a move of the mapped window. sway
+    // puts it in the middle once it has mapped it, and leaves it there whatever the game
+    // asks, answering nothing. So from its first frame on, the X server is asked where the
+    // window stands, every little while for some seconds, and while it stands elsewhere it
+    // is asked for its place again each time: a window that has stood at one same other
+    // place often enough shows that the manager refuses (see PlacementRefusal).
     void keepPlaceAfterTheMap()
     {
         if (!placeCheckPending_)
             return;
         placeCheckPending_ = false;
-        if (requestedPlace_ && window_api::positionOf(*this) != *requestedPlace_) {
-            window_api::moveTo(*this, *requestedPlace_, mover_);
-            mover_.flush();
+        refusal_ = {};
+        placeLooks_ = 0;
+        lookedFor_ = requestedPlace_;
+        lookWhereItStands();
+    }
+
+    void lookWhereItStands()
+    {
+        if constexpr (cutAtTheEdges) {
+            if (!QtWindow::isVisible() || !requestedPlace_ ||
+                (QtWindow::flags() & Qt::BypassWindowManagerHint))
+                return;
+            const std::optional<QPoint> at = placeOnScreen(*this);
+            if (!at)
+                return;
+            refusal_.answered(*requestedPlace_, *at);
+            if (refusal_.refused()) {
+                backend_.placesRefused();
+                return;
+            }
+            if (++placeLooks_ >= placeLooksAtMost)
+                return;
+            // A window that the game moves meanwhile (the ball) is asked by the moves.
+            if (refusal_.inDoubt() && requestedPlace_ == lookedFor_) {
+                window_api::moveTo(*this, *requestedPlace_, mover_);
+                mover_.flush();
+            }
+            lookedFor_ = requestedPlace_;
+            placeLook_.start(placeLookMs);
         }
     }
+
+    // A manager that honours moves carries one out within the spell. A busy sway may take
+    // a few seconds to put a window it has mapped in the middle, the window standing where
+    // asked till then: the looks go on for some seconds whatever they see.
+    static constexpr int placeLooksAtMost = 12;
+    static constexpr int placeLookMs = 500;
 
     // The icon is no part of the picture, and it is the slow part of a new window: six
     // sizes decoded and then sent to X, up to 256 pixels square. It follows the window's
@@ -345,6 +426,10 @@ private:
     bool geometryPending_ = false; // a move waits for the end of this round of events
     bool iconGiven_ = false;
     bool placeCheckPending_ = false; // mapped, and not yet checked where it landed
+    PlacementRefusal refusal_;
+    int placeLooks_ = 0;              // since it was last mapped
+    std::optional<QPoint> lookedFor_; // the place asked for at the last look
+    QTimer placeLook_;
     std::optional<QPoint> requestedPlace_;
     std::optional<QPoint> offsetAfterTheMove_; // the looks for the move on its way
     std::optional<QRegion> shape_;             // the form's, in its own pixels

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -70,6 +71,27 @@ void keepOffTaskbar(WId window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.state, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(states.size()), states.data());
     xcb_flush(connection);
+}
+
+std::optional<QPoint> placeOnScreen(QWindow& window)
+{
+    xcb_connection_t* connection = window.handle() ? x11Connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_translate_coordinates_reply_t* corner = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, rootOf(connection), 0, 0), nullptr);
+    if (!corner)
+        return std::nullopt;
+    const QPoint native(corner->dst_x, corner->dst_y);
+    std::free(corner);
+    // Qt scales each screen's part of the desktop about that screen's corner.
+    const QScreen* screen = window.screen();
+    const qreal ratio = window.devicePixelRatio();
+    if (!screen || ratio == 1)
+        return native;
+    const QPoint screenCorner = screen->geometry().topLeft();
+    return (native - screenCorner) / ratio + screenCorner;
 }
 
 namespace {
@@ -157,6 +179,7 @@ void watchDestroyedWindows(std::function<void(WId)> destroyed)
 #else
 
 void keepOffTaskbar(WId) {}
+std::optional<QPoint> placeOnScreen(QWindow&) { return std::nullopt; }
 void watchDestroyedWindows(std::function<void(WId)>) {}
 
 #endif

@@ -2,8 +2,12 @@
 
 #include "platform/backend_guard.h"
 
+#include <QPoint>
 #include <QtGui/qwindowdefs.h>
 #include <functional>
+#include <optional>
+
+class QWindow;
 
 namespace platform {
 
@@ -11,6 +15,10 @@ namespace platform {
 // unmapped (before each show): a window manager reads the state when it maps the window
 // and drops it when the window is withdrawn. Does nothing off X11.
 void keepOffTaskbar(WId window);
+
+// Where the X server has the corner of `window`, a shown top-level one, on the desktop
+// (in Qt's pixels), asked with a round trip: nothing off X11 or if the server does not say.
+std::optional<QPoint> placeOnScreen(QWindow& window);
 
 // Calls `destroyed` with the id of each of the application's X windows that is destroyed
 // while Qt still holds it (by another client: `xdotool windowclose`, xkill's cousins),

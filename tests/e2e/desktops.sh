@@ -38,13 +38,14 @@ private_settings() {
 }
 
 # A private Xvfb of size $2 with the X11 window manager $1 (mutter, xfwm4, kwin_x11, i3 or slow)
-# on it; kwin_wayland gives a headless KWin Wayland session instead (own_kwin_wayland_session).
+# on it; kwin_wayland and sway give headless Wayland sessions instead (own_kwin_wayland_session,
+# own_sway_session).
 own_window_manager() {
   local manager=$1 size=$2 log
-  if [ "$manager" = kwin_wayland ]; then
-    own_kwin_wayland_session "$size"
-    return
-  fi
+  case $manager in
+    kwin_wayland) own_kwin_wayland_session "$size"; return ;;
+    sway) own_sway_session "$size"; return ;;
+  esac
   own_xvfb "$size"
   private_settings
   log=$(mktemp)
@@ -173,5 +174,91 @@ primary_monitor() {
   MONITOR_Y=$(cut -d+ -f3 <<<"$line")
 }
 
+# Waits until the windows given stand unmanaged (override-redirect): under sway, once the
+# game has seen sway refuse their places, which a busy sway may take some seconds to show.
+wait_unmanaged() {
+  local window deadline=$((SECONDS + 15))
+  for window in "$@"; do
+    until prints 'Override Redirect State: yes' xwininfo -id "$window"; do
+      [ $SECONDS -le $deadline ] || fail "$(xprop -id "$window" WM_NAME) still stands where sway has it"
+      sleep 0.05
+    done
+  done
+}
+
+# The largest y of the ball in the replay's trace $1, in the model's pixels, after the
+# physics ticks: a move tick may take it below the floor, but the physics tick of the same
+# round puts it back before X sees it.
+lowest_in_trace() {
+  awk 'match($0, /"h":"clock\.Timer3".*"y":-?[0-9]+/) {
+         y = substr($0, RSTART, RLENGTH); sub(/.*"y":/, "", y)
+         if (!seen || y + 0 > lowest) lowest = y + 0; seen = 1
+       }
+       END { if (seen) print lowest }' "$1"
+}
+
 # A picture of window $1 alone: XWayland has no picture of its root window.
 window_shot() { import -silent -window "$1" "$2" 2>/dev/null || fail "cannot take a picture of window $1"; }
+
+# A headless sway session of one output of size $1 with XWayland, and sway's bar if $2 is
+# given (top or bottom); DISPLAY, WAYLAND_DISPLAY (a path) and SWAYSOCK point at it. sway
+# refuses to run as root: as root, it runs as a plain user made for the test and removed
+# after it, and lets root's clients onto its X display.
+own_sway_session() {
+  local size=$1 bar=${2:-} home log user= deadline
+  home=$(mktemp -d)
+  cleanup_dirs+=("$home")
+  if [ "$(id -u)" = 0 ]; then
+    user=orvanta-sway-$$
+    # useradd refuses while another holds /etc/passwd: tests side by side take turns.
+    flock /tmp/orvanta-test-users.lock useradd --system --no-create-home --home-dir "$home" \
+      --user-group --shell /usr/sbin/nologin "$user" || fail "cannot add the user $user"
+    cleanup_users+=("$user")
+    chown "$user:" "$home"
+  fi
+  chmod 700 "$home"
+  {
+    echo "output HEADLESS-1 resolution $size"
+    echo "xwayland enable"
+    [ -z "$bar" ] || printf 'bar {\n  position %s\n  font monospace 10\n}\n' "$bar"
+  } >"$home/config"
+  log=$home/sway.log
+  local run=(env -i HOME="$home" XDG_RUNTIME_DIR="$home" PATH=/usr/bin:/bin
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$home/config")
+  if [ -n "$user" ]; then
+    setpriv --reuid="$user" --regid="$user" --clear-groups "${run[@]}" >"$log" 2>&1 &
+  else
+    "${run[@]}" >"$log" 2>&1 &
+  fi
+  cleanup_pids=("$!" "${cleanup_pids[@]}")
+  deadline=$((SECONDS + 20))
+  export SWAYSOCK=
+  until [ -S "$SWAYSOCK" ] || [ $SECONDS -gt $deadline ]; do
+    sleep 0.1
+    SWAYSOCK=$(ls "$home"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
+  done
+  [ -S "$SWAYSOCK" ] || fail "sway did not start: $(tail -n 5 "$log")"
+  WAYLAND_DISPLAY=$(ls "$home"/wayland-[0-9]* 2>/dev/null | grep -v '\.lock$' | head -n 1 || true)
+  [ -S "$WAYLAND_DISPLAY" ] || fail "sway made no Wayland socket"
+  export WAYLAND_DISPLAY
+  # sway tells its X display only to the programs it starts.
+  swaymsg exec "echo \"\$DISPLAY\" >$home/display.new && mv $home/display.new $home/display" \
+    >/dev/null || fail "sway refuses to start a program"
+  until [ -s "$home/display" ] || [ $SECONDS -gt $deadline ]; do sleep 0.1; done
+  [ -s "$home/display" ] || fail "sway named no X display: $(tail -n 5 "$log")"
+  read -r DISPLAY <"$home/display"
+  export DISPLAY
+  unset XAUTHORITY
+  if [ -n "$user" ]; then
+    swaymsg exec "xhost +si:localuser:root >$home/xhost.log 2>&1" >/dev/null
+  fi
+  export QT_SCALE_FACTOR=${QT_SCALE_FACTOR:-1}
+  # The test's own programs keep a runtime folder of their own.
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  cleanup_dirs+=("$XDG_RUNTIME_DIR")
+  until xdpyinfo >/dev/null 2>&1 || [ $SECONDS -gt $deadline ]; do sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || fail "XWayland on $DISPLAY does not answer: $(cat "$home/xhost.log" 2>/dev/null)"
+  wait_window_manager "$log"
+}

@@ -3,8 +3,10 @@
 # flies out of sight over the top and back is replayed in real windows. What X shows of
 # the ball is where the game has it: cut at the edge while partly above, nothing while
 # wholly above; afterwards the ball is still on the taskbar and Escape still reaches it.
-# usage: edge_e2e.sh <mutter|xfwm4|kwin_x11|slow> <orvanta binary> <orvanta-sim> <window_track>
-#                    <artefacts folder>
+# Under sway, which refuses to move the windows it manages, the ball stands unmanaged (and
+# sway has no taskbar).
+# usage: edge_e2e.sh <mutter|xfwm4|kwin_x11|slow|sway> <orvanta binary> <orvanta-sim>
+#                    <window_track> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
 source "$(dirname "$0")/desktops.sh"
@@ -18,6 +20,8 @@ echo "A game whose ball flies over the top, recorded headless and replayed in re
   fail "orvanta-sim cannot replay its own recording"
 start_game "$game" --replay "$artefacts/game.replay"
 ball=$(wait_window Clock 10)
+# sway has the windows for a moment, until the game has seen it refuse their places.
+[ "$manager" != sway ] || wait_unmanaged "$ball"
 # The ball flies up from 5.6 s into the recording and is back on the floor by 11 s.
 "$window_track" "$ball" 7 --shape >"$artefacts/ball.txt" || fail "the ball could not be followed"
 
@@ -87,11 +91,16 @@ echo "$matched places matched, $cut of them cut at the top edge, $absent out of 
 [ "$cut" -gt 0 ] || fail "X never showed the ball cut at the top edge"
 [ "$absent" -gt 0 ] || fail "X showed the ball all the while it was out of sight"
 
-echo "The ball is still on the taskbar, and Escape still reaches it"
-! prints SKIP_TASKBAR xprop -id "$ball" _NET_WM_STATE || fail "the ball is off the taskbar"
-prints "$(printf '0x%x' "$ball")" xprop -root _NET_CLIENT_LIST ||
-  fail "the window manager does not list the ball"
-screenshot "$artefacts/back.png"
+if [ "$manager" = sway ]; then
+  echo "Escape still reaches the ball"
+  grim "$artefacts/back.png" || fail "grim took no picture"
+else
+  echo "The ball is still on the taskbar, and Escape still reaches it"
+  ! prints SKIP_TASKBAR xprop -id "$ball" _NET_WM_STATE || fail "the ball is off the taskbar"
+  prints "$(printf '0x%x' "$ball")" xprop -root _NET_CLIENT_LIST ||
+    fail "the window manager does not list the ball"
+  screenshot "$artefacts/back.png"
+fi
 xdotool key Escape
 expect_exit 3 0
 echo "PASS"

@@ -35,17 +35,6 @@ start_panel() {
   grep -q ready "$said" || fail "the panel did not map"
 }
 
-# The largest y of the ball in the replay's trace $1, in the model's pixels, after the
-# physics ticks: a move tick may take it below the floor, but the physics tick of the same
-# round puts it back before X sees it.
-lowest_in_trace() {
-  awk 'match($0, /"h":"clock\.Timer3".*"y":-?[0-9]+/) {
-         y = substr($0, RSTART, RLENGTH); sub(/.*"y":/, "", y)
-         if (!seen || y + 0 > lowest) lowest = y + 0; seen = 1
-       }
-       END { if (seen) print lowest }' "$1"
-}
-
 # One game with a panel along edge $1, $2 pixels high, that goes away during the game.
 play_beside_panel() {
   local side=$1 size=$2 top=0 bottom=768

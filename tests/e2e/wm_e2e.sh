@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A whole game under a real window manager (mutter, xfwm4 or KWin on a private Xvfb, or a
-# headless KWin Wayland session): frameless windows exactly where the model puts them,
-# the framed entry screen's frame there too, only the ball on the taskbar, the game's
+# headless KWin or sway Wayland session): frameless windows exactly where the model puts
+# them, the framed entry screen's frame there too, only the ball on the taskbar, the game's
 # windows still shown while another program is active, the ball knocked up to the top
 # edge, Escape on the ball reaching it, and every question and the end screen above the
-# game's windows.
-# usage: wm_e2e.sh <mutter|xfwm4|kwin_x11|kwin_wayland> <orvanta binary> <ball lifter>
+# game's windows. sway floats and centres the windows it manages and refuses their moves:
+# there the game's frameless windows stand unmanaged, and sway has no taskbar.
+# usage: wm_e2e.sh <mutter|xfwm4|kwin_x11|kwin_wayland|sway> <orvanta binary> <ball lifter>
 #                  <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
@@ -13,15 +14,30 @@ source "$(dirname "$0")/desktops.sh"
 arguments manager game ball_lifter artefacts -- "$@"
 own_window_manager "$manager" 1024x768
 
-# A picture of the screen, or of window $1 alone where XWayland has none of its root.
+unmanaged=false
+[ "$manager" = sway ] && unmanaged=true
+
+# A picture of the screen: sway's own (grim), or of window $1 alone where XWayland has
+# none of its root.
 shot() {
-  if [ -n "${WAYLAND_DISPLAY:-}" ]; then window_shot "$1" "$2"; else screenshot "$2"; fi
+  if [ -n "${SWAYSOCK:-}" ]; then
+    grim "$2" || fail "grim took no picture"
+  elif [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    window_shot "$1" "$2"
+  else
+    screenshot "$2"
+  fi
 }
 
-# Window $1 is mapped and shown: not iconic, not hidden by the window manager.
+# Window $1 is mapped and shown: not iconic, not hidden by the window manager; or, where
+# the game's windows stand unmanaged, mapped past any manager's reach.
 expect_shown() {
   local window=$1 what=$2 state
   prints IsViewable xwininfo -id "$window" || fail "$what is not viewable"
+  if $unmanaged; then
+    prints 'Override Redirect State: yes' xwininfo -id "$window" || fail "$what is managed"
+    return 0
+  fi
   state=$(xprop -id "$window" WM_STATE _NET_WM_STATE)
   grep -q 'window state: Normal' <<<"$state" && ! grep -q _NET_WM_STATE_HIDDEN <<<"$state" ||
     fail "$what is hidden by the window manager: $state"
@@ -65,8 +81,24 @@ loading_then_entry() {
   loading=$(wait_window "Form Loading" 8)
   expect_geometry "$loading" 347 275 330 218 "the loading screen"
 
-  echo "The entry screen's frame stands where the model puts it, around its client area"
   entry=$(wait_window "Orvanta Basketball" 8)
+  if $unmanaged; then
+    echo "The entry screen stands centred, as the model and sway both put it, under sway's title bar"
+    settled_geometry "$entry"
+    # sway centres the window with the title bar it draws itself, which X does not see.
+    [ "$X" -ge 263 ] && [ "$X" -le 264 ] && [ "$Y" -ge 189 ] && [ "$Y" -le 219 ] &&
+      [ "$WIDTH $HEIGHT" = "497 390" ] ||
+      fail "the entry screen is at $X,$Y size ${WIDTH}x$HEIGHT, not centred below a title bar"
+    shot "$entry" "$artefacts/1-entry.png"
+    # sway gives a window the keyboard a moment after mapping it, and takes none from X.
+    local deadline=$((SECONDS + 5))
+    until [ "$(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -n 1)" = "$(printf '0x%x' "$entry")" ]; do
+      [ $SECONDS -le $deadline ] || fail "sway did not give the entry screen the keyboard"
+      sleep 0.05
+    done
+    return 0
+  fi
+  echo "The entry screen's frame stands where the model puts it, around its client area"
   sleep 0.3 # the frame is added once the window is mapped
   frame_extents "$entry"
   geometry "$entry"
@@ -77,16 +109,43 @@ loading_then_entry() {
 }
 start_playing --on-the-way loading_then_entry "$game"
 
-echo "Hoop, board and ball stand where they belong; only the ball is on the taskbar"
-expect_play_layout
-for window in "$hoop" "$board"; do
-  prints SKIP_TASKBAR xprop -id "$window" _NET_WM_STATE ||
-    fail "$(xprop -id "$window" WM_NAME) is on the taskbar"
-done
-! prints SKIP_TASKBAR xprop -id "$ball" _NET_WM_STATE || fail "the ball is off the taskbar"
-prints "$(printf '0x%x' "$ball")" xprop -root _NET_CLIENT_LIST ||
-  fail "the window manager does not list the ball"
+if $unmanaged; then
+  echo "Hoop, board and ball stand where they belong, unmanaged, sway having refused them"
+  wait_unmanaged "$hoop" "$board" "$ball"
+  expect_play_layout
+  for window in "$hoop" "$board" "$ball"; do
+    expect_shown "$window" "$(xprop -id "$window" WM_NAME)"
+  done
+else
+  echo "Hoop, board and ball stand where they belong; only the ball is on the taskbar"
+  expect_play_layout
+  for window in "$hoop" "$board"; do
+    prints SKIP_TASKBAR xprop -id "$window" _NET_WM_STATE ||
+      fail "$(xprop -id "$window" WM_NAME) is on the taskbar"
+  done
+  ! prints SKIP_TASKBAR xprop -id "$ball" _NET_WM_STATE || fail "the ball is off the taskbar"
+  prints "$(printf '0x%x' "$ball")" xprop -root _NET_CLIENT_LIST ||
+    fail "the window manager does not list the ball"
+fi
 shot "$hoop" "$artefacts/2-game.png"
+
+# Escape on the ball, then the question answered. Unmanaged, the ball has the keyboard
+# from sway when it maps, and from the game when the question goes.
+escape_asks() {
+  xdotool key Escape
+  box=$(wait_window "Exit" 5)
+  sleep 0.3
+  expect_on_top "$box" "the exit question"
+  shot "$box" "$artefacts/3-exit$1.png"
+  xdotool key n
+  wait_gone "Exit"
+}
+if $unmanaged; then
+  echo "Escape on the ball asks, and asks again once the question has gone"
+  escape_asks -first
+  sleep 0.3
+  escape_asks -again
+fi
 
 echo "Another program's window is activated: the hoop, the board and the ball stay shown"
 xmessage -geometry +600+300 "Another program" &
@@ -125,15 +184,14 @@ echo "The ball's window got as high as y $highest"
 [ -n "$highest" ] && [ "$highest" -le 0 ] || fail "the ball did not reach the top: $highest"
 xdotool mousemove 1000 300
 
-echo "Escape on the ball reaches it: the exit question opens above the game"
-sleep 0.6 # the ball takes the keyboard after the last touch
-xdotool key Escape
-box=$(wait_window "Exit" 5)
-sleep 0.3
-expect_on_top "$box" "the exit question"
-shot "$box" "$artefacts/3-exit.png"
-xdotool key n
-wait_gone "Exit"
+# sway gives an unmanaged window the keyboard only when it maps it, and lets a program
+# move X's keyboard focus only among its own windows while one of them has it: once
+# another program has had the keyboard, the ball cannot take it back.
+if ! $unmanaged; then
+  echo "Escape on the ball reaches it: the exit question opens above the game"
+  sleep 0.6 # the ball takes the keyboard after the last touch
+  escape_asks ""
+fi
 
 echo "When the time is up the game-over message and then the end screen are on top"
 wait_window "Whats the score?" 70 >/dev/null
@@ -144,7 +202,14 @@ shot "$(wait_window "Whats the score?" 1)" "$artefacts/4-game-over.png"
 xdotool key Return
 end=$(wait_window "The End" 5)
 sleep 0.3
-expect_geometry "$end" 255 209 424 216 "the end screen"
+if $unmanaged; then
+  # An ordinary window, which sway centres.
+  settled_geometry "$end"
+  [ "$X $Y $WIDTH $HEIGHT" = "300 276 424 216" ] ||
+    fail "the end screen is at $X,$Y size ${WIDTH}x$HEIGHT, not centred by sway"
+else
+  expect_geometry "$end" 255 209 424 216 "the end screen"
+fi
 expect_on_top "$end" "the end screen"
 shot "$end" "$artefacts/5-end.png"
 kill -TERM "$game_pid"

@@ -1,11 +1,19 @@
 # Helpers for driving the real game on an X server with xdotool. Sourced by the tests.
 
-# Processes to stop when the test ends, however it ends.
+# Processes to stop when the test ends, however it ends; users made for the test, removed
+# once the processes they ran are gone; folders to remove.
 cleanup_pids=()
+cleanup_users=()
+cleanup_dirs=()
 cleanup() {
-  local pid
+  local pid user
   for pid in "${cleanup_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$tests_data_home"
+  for user in "${cleanup_users[@]}"; do
+    for _ in $(seq 1 50); do pgrep -u "$user" >/dev/null || break; sleep 0.1; done
+    flock /tmp/orvanta-test-users.lock userdel "$user" 2>/dev/null ||
+      echo "cannot remove the test's user $user" >&2
+  done
+  rm -rf "$tests_data_home" "${cleanup_dirs[@]}"
 }
 trap cleanup EXIT
 

@@ -9,8 +9,10 @@
 #include "platform/form.h"
 #include "platform/msgbox.h"
 #include "platform/program.h"
+#include "platform/qt/placement_refusal.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/scheduler_slice.h"
+#include "platform/qt/sway_work_area.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "screens/frmend.h"
@@ -546,6 +548,94 @@ struct BoxSeen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool openAfterEscape = false;
 };
+
+// What a window manager did with the places asked for, look after look, and what the game
+// makes of it.
+struct PlacementCase {
+    const char* manager;
+    std::vector<std::pair<QPoint, QPoint>> answers; // asked, got
+    bool refused;
+    bool inDoubt;
+};
+
+TEST(PlacementRefusalTest, OnlyOneSameOtherPlaceAgainAndAgainIsARefusal)
+{
+    const QPoint asked(408, 128), centre(407, 327);
+    const std::vector<PlacementCase> cases{
+        {"sway, centred from the first look",
+         {{asked, centre}, {asked, centre}, {asked, centre}, {asked, centre}},
+         true,
+         false},
+        {"sway, busy, centring only after two looks",
+         {{asked, asked},
+          {asked, asked},
+          {asked, {419, 328}},
+          {asked, centre},
+          {asked, centre},
+          {asked, centre},
+          {asked, centre}},
+         true,
+         false},
+        {"sway, seen thrice so far",
+         {{asked, centre}, {asked, centre}, {asked, centre}},
+         false,
+         true},
+        {"i3, mapped off by its frame, then moved",
+         {{asked, {409, 147}}, {asked, asked}},
+         false,
+         false},
+        {"KWin, mapped at the corner and placed a moment later",
+         {{asked, {0, 0}}, {asked, {0, 0}}, {asked, {0, 0}}, {asked, asked}, {asked, {0, 0}}},
+         false,
+         true},
+        {"a manager a move behind a moving window",
+         {{{479, 600}, {479, 610}},
+          {{479, 590}, {479, 600}},
+          {{479, 580}, {479, 590}},
+          {{479, 570}, {479, 580}}},
+         false,
+         true},
+        {"a refusal stands",
+         {{asked, centre}, {asked, centre}, {asked, centre}, {asked, centre}, {asked, asked}},
+         true,
+         false},
+    };
+    for (const PlacementCase& c : cases) {
+        PlacementRefusal refusal;
+        for (const auto& [to, got] : c.answers)
+            refusal.answered(to, got);
+        EXPECT_EQ(refusal.refused(), c.refused) << c.manager;
+        EXPECT_EQ(refusal.inDoubt(), c.inDoubt) << c.manager;
+    }
+}
+
+TEST(SwayWorkAreaTest, TheVisibleWorkspaceOfTheMonitorsOutputIsItsFreeArea)
+{
+    const QByteArray outputs = R"([
+        {"name": "HEADLESS-1", "active": true, "rect": {"x": 0, "y": 0, "width": 1024, "height": 768}},
+        {"name": "HEADLESS-2", "active": true, "rect": {"x": 1024, "y": 0, "width": 800, "height": 600}},
+        {"name": "HEADLESS-3", "active": false, "rect": {"x": 0, "y": 0, "width": 0, "height": 0}}])";
+    const QByteArray workspaces = R"([
+        {"name": "2", "output": "HEADLESS-1", "visible": false, "rect": {"x": 0, "y": 0, "width": 1024, "height": 768}},
+        {"name": "1", "output": "HEADLESS-1", "visible": true, "rect": {"x": 0, "y": 0, "width": 1024, "height": 745}},
+        {"name": "3", "output": "HEADLESS-2", "visible": true, "rect": {"x": 1024, "y": 30, "width": 800, "height": 570}}])";
+    const struct {
+        QRect monitor;
+        QByteArray outputs, workspaces;
+        std::optional<QRect> free;
+    } cases[] = {
+        {{0, 0, 1024, 768}, outputs, workspaces, QRect(0, 0, 1024, 745)},
+        {{1024, 0, 800, 600}, outputs, workspaces, QRect(1024, 30, 800, 570)},
+        {{0, 0, 800, 600}, outputs, workspaces, std::nullopt}, // no output there
+        {{0, 0, 1024, 768}, outputs, "[]", std::nullopt},
+        {{0, 0, 1024, 768}, "", "", std::nullopt}, // no sway
+        {{0, 0, 1024, 768}, "{\"error\": 1", workspaces, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(workAreaFromSway(c.outputs, c.workspaces, c.monitor), c.free)
+            << c.monitor.x() << "," << c.monitor.y() << " " << c.monitor.width() << "x"
+            << c.monitor.height() << " " << c.outputs.left(20).toStdString();
+}
 
 #ifdef Q_OS_LINUX
 // A tick woken while another program runs on the core must not wait for that one's slice.
