@@ -12,6 +12,7 @@ rounds=${3:-5}
 source "$(dirname "$0")/../scripts/lib.sh"
 install_missing xvfb x11-utils
 source "$(dirname "$0")/../tests/e2e/x11.sh"
+source "$(dirname "$0")/figures.sh"
 for build in "${builds[@]}"; do
   [ -x "$build/app/orvanta" ] || fail "build the game in $build first"
 done
@@ -19,7 +20,6 @@ artefacts=$(mktemp -d)
 own_xvfb 1024x768
 "${builds[1]}/tools/orvanta_sim/orvanta-sim" --script tests/e2e/ball_above.script \
   --until 12000 --record "$artefacts/game.replay" >/dev/null
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 # The CPU ms of one replay by the build $1.
 replay_cpu_ms() {

@@ -19,6 +19,7 @@ build=$(realpath "${1:-build}")
 source "$(dirname "$0")/../scripts/lib.sh"
 install_missing oneko xvfb xdotool x11-utils libx11-dev libxi-dev libxdamage-dev
 source "$(dirname "$0")/../tests/e2e/x11.sh"
+source "$(dirname "$0")/figures.sh"
 for program in app/orvanta bench/x_watch bench/xlib_mover bench/bare_window; do
   [ -x "$build/$program" ] || fail "build $program in $build first (scripts/test builds it)"
 done
@@ -30,10 +31,7 @@ own_xvfb 1024x768
 # clamps %d: whole numbers that large are printed with %.0f.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 peak_rss_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
-now_ns() { date +%s%N; }
 percent_of_core() { awk -v c="$1" -v a="$2" -v b="$3" 'BEGIN {printf "%.2f", 100 * c / (b - a)}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b ? a / b : 0}'; }
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 if [ "$load" = yes ]; then
   for _ in 1 2; do

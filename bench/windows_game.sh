@@ -33,6 +33,7 @@ windows=$(realpath "${2:-build-windows}")
 source "$(dirname "$0")/../scripts/lib.sh"
 install_missing xvfb xdotool x11-utils libx11-dev libxi-dev libxdamage-dev wine64 wine
 source "$(dirname "$0")/../tests/e2e/x11.sh"
+source "$(dirname "$0")/figures.sh"
 for program in bench/x_watch tools/orvanta_sim/orvanta-sim; do
   [ -x "$build/$program" ] || fail "build $program in $build first (scripts/test builds it)"
 done
@@ -74,9 +75,6 @@ cpu_ns() {
   for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done |
     awk '{s += $1} END {printf "%.0f\n", s}'
 }
-now_ns() { date +%s%N; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b ? a / b : 0}'; }
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 # Wine's processes of this prefix: Wine's own programs whose environment names it (this
 # script's other children have it too).
 wine_processes() {
