@@ -33,12 +33,7 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {pri
 peak_rss_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
 percent_of_core() { awk -v c="$1" -v a="$2" -v b="$3" 'BEGIN {printf "%.2f", 100 * c / (b - a)}'; }
 
-if [ "$load" = yes ]; then
-  for _ in 1 2; do
-    bash -c 'while :; do :; done' &
-    cleanup_pids+=($!)
-  done
-fi
+[ "$load" = no ] || keep_both_cores_busy
 
 watch_ball "$build/bench/x_watch"
 grep -q 'no touches' "$artefacts/watch.txt" && echo "x_watch cannot see the pointer: no touch latency" >&2

@@ -91,12 +91,7 @@ wineserver_pid=$(for pid in $(wine_processes); do
 done | head -n 1)
 [ -n "$wineserver_pid" ] || fail "cannot find this prefix's wineserver"
 
-if [ "$load" = yes ]; then
-  for _ in 1 2; do
-    bash -c 'while :; do :; done' &
-    cleanup_pids+=($!)
-  done
-fi
+[ "$load" = no ] || keep_both_cores_busy
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Ends a Wine program started here: it is given 2 s to go on SIGTERM.
