@@ -5,6 +5,7 @@
 #include "keep/files.h"
 
 #include "platform/replay/windows_text.h"
+#include "text/utf16.h"
 
 #include <windows.h>
 
@@ -15,8 +16,6 @@ namespace orvanta::keep::files {
 
 namespace {
 
-using platform::replay::narrowed;
-using platform::replay::widened;
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 std::intptr_t numberOf(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
@@ -33,7 +32,7 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 
 HANDLE openFile(const std::string& path, DWORD access, DWORD disposition, DWORD flags = 0)
 {
-    return CreateFileW(widened(path).c_str(), access, shareAll, nullptr, disposition,
+    return CreateFileW(text::wideOf(path).c_str(), access, shareAll, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
@@ -58,7 +57,7 @@ Facts factsFrom(DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME&
 Facts factsOf(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(widened(path).c_str(), GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(text::wideOf(path).c_str(), GetFileExInfoStandard, &data))
         return {};
     return factsFrom(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
                      data.ftLastWriteTime);
@@ -70,7 +69,7 @@ File File::forReading(const std::string& path, std::string& why)
     File file(numberOf(openFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT)));
     if (!file) {
         const DWORD error = GetLastError();
-        const DWORD attributes = GetFileAttributesW(widened(path).c_str());
+        const DWORD attributes = GetFileAttributesW(text::wideOf(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             why = "it is not a regular file"; // a folder opens only as one
         else
@@ -169,13 +168,13 @@ bool makeFolder(const std::string& path, std::string& why)
          end = path.find_first_of("/\\", end + 1)) {
         const std::string part = path.substr(0, end);
         const bool drive = part.size() == 2 && part[1] == ':';
-        if (!drive && !CreateDirectoryW(widened(part).c_str(), nullptr) &&
+        if (!drive && !CreateDirectoryW(text::wideOf(part).c_str(), nullptr) &&
             GetLastError() != ERROR_ALREADY_EXISTS)
             return failed(why);
         if (end == std::string::npos)
             break;
     }
-    const DWORD attributes = GetFileAttributesW(widened(path).c_str());
+    const DWORD attributes = GetFileAttributesW(text::wideOf(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return failed(why);
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || failed(why, ERROR_DIRECTORY);
@@ -188,7 +187,7 @@ bool isWritableFolder(const std::string& path, std::string& why)
     const std::string probeName = "/.orvanta-probe-" + std::to_string(GetCurrentProcessId()) + "-" +
                                   std::to_string(GetCurrentThreadId());
     const HANDLE probe =
-        CreateFileW(widened(path + probeName).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+        CreateFileW(text::wideOf(path + probeName).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                     CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (probe == INVALID_HANDLE_VALUE)
         return failed(why);
@@ -206,13 +205,13 @@ std::vector<std::string> namesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(widened(folder + "/*").c_str(), &found);
+    const HANDLE search = FindFirstFileW(text::wideOf(folder + "/*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do {
         const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..")
-            names.push_back(narrowed(name));
+            names.push_back(text::utf8Of(name));
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
@@ -220,7 +219,7 @@ std::vector<std::string> namesIn(const std::string& folder)
 
 bool removeFile(const std::string& path, std::string& why)
 {
-    if (DeleteFileW(widened(path).c_str()))
+    if (DeleteFileW(text::wideOf(path).c_str()))
         return true;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || failed(why, error);
@@ -228,7 +227,7 @@ bool removeFile(const std::string& path, std::string& why)
 
 bool renameFile(const std::string& from, const std::string& to, std::string& why)
 {
-    return MoveFileExW(widened(from).c_str(), widened(to).c_str(),
+    return MoveFileExW(text::wideOf(from).c_str(), text::wideOf(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
            failed(why);
 }

@@ -18,6 +18,7 @@
 
 #if defined(_WIN32)
 #include "platform/replay/windows_text.h"
+#include "text/utf16.h"
 
 #include <process.h>
 #else
@@ -189,7 +190,7 @@ std::string Store::defaultFolder()
 #if defined(_WIN32)
     // A player's data that is theirs on this machine alone, as Windows programs keep it.
     if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local && *local)
-        return platform::replay::narrowed(local) + "\\Orvanta";
+        return text::utf8Of(local) + "\\Orvanta";
     return {};
 #else
     const auto absolute = [](const char* path) { return path && path[0] == '/'; };

@@ -27,6 +27,8 @@ public:
     virtual bool setShape(const Region& pixels) = 0; // false if the window refuses it
     virtual void focus() = 0;
     virtual void focusControl(Control& control) = 0;
+    // The drop-down list of a list box opens for the player to pick from.
+    virtual void openList(Control& list) = 0;
 };
 
 enum class BoxIcon { None, Critical, Question, Warning, Information };
@@ -72,6 +74,9 @@ public:
     // result code, or 0 if the program ended while it was open.
     virtual int messageBox(const MessageBoxRequest& request) = 0;
     virtual void beep() = 0;
+    // The system clipboard's text, UTF-8 (empty if it holds none), and setting it.
+    virtual std::string clipboardText() const = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
     virtual ScreenSize screenSize() const = 0;
     // The program has ended: every window goes, every loop and box is left.
     virtual void quit(int status) = 0;

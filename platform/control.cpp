@@ -1,11 +1,14 @@
 #include "platform/control.h"
 
+#include "platform/backend.h"
 #include "platform/form.h"
 #include "platform/program.h"
+#include "text/utf16.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -81,30 +84,165 @@ TextBox::TextBox(Form& form, std::string name, float left, float top, float widt
 {
 }
 
-void TextBox::typed(const std::string& text)
+void TextBox::propertyChanged(Change change)
 {
-    if (Locked)
-        return;
+    // Text set by the program: the box starts afresh from it.
+    if (change == Change::Text && !editing_)
+        edit_.reset(text::utf16Of(Text.get()));
+    Control::propertyChanged(change);
+}
+
+void TextBox::edited(bool changed)
+{
+    if (!changed)
+        return caretMoved();
+    const std::string text = text::utf8Of(edit_.text());
     Program::current().took(
         TakenEvent::of(EventKind::Type, form().className(), name()).typed(text));
-    if (MaxLength <= 0 || utf16Length(text) <= static_cast<std::size_t>(MaxLength)) {
-        Text = text;
+    editing_ = true;
+    Text = text;
+    editing_ = false;
+    Control::propertyChanged(Change::Caret);
+}
+
+void TextBox::caretMoved() { Control::propertyChanged(Change::Caret); }
+
+void TextBox::typed(const std::string& text)
+{
+    const std::size_t limit = MaxLength > 0 ? static_cast<std::size_t>(MaxLength) : 0;
+    edit_.reset({});
+    edit_.insert(text::utf16Of(text), limit, LineEdit::Insertion::Paste);
+    edit_.reset(edit_.text());
+    edited(true);
+}
+
+void TextBox::insertText(const std::string& text)
+{
+    if (Locked || text.empty())
         return;
+    const std::size_t limit = MaxLength > 0 ? static_cast<std::size_t>(MaxLength) : 0;
+    const std::u16string units = text::utf16Of(text);
+    // One character is a keystroke, refused whole by a full box; more came at once.
+    const bool keystroke = units.size() == 1 || (units.size() == 2 && text::isHighSurrogate(units[0]));
+    edited(edit_.insert(units, limit,
+                        keystroke ? LineEdit::Insertion::Keystroke : LineEdit::Insertion::Paste));
+}
+
+void TextBox::paste()
+{
+    const std::string clipboard = Program::current().backend().clipboardText();
+    if (Locked || (clipboard.empty() && !edit_.hasSelection()))
+        return;
+    const std::size_t limit = MaxLength > 0 ? static_cast<std::size_t>(MaxLength) : 0;
+    edited(edit_.insert(text::utf16Of(clipboard), limit, LineEdit::Insertion::Paste));
+}
+
+bool TextBox::canDo(EditCommand command) const
+{
+    switch (command) {
+    case EditCommand::Undo: return !Locked && edit_.canUndo();
+    case EditCommand::Redo: return !Locked && edit_.canRedo();
+    case EditCommand::Cut:
+    case EditCommand::Delete: return !Locked && edit_.hasSelection();
+    case EditCommand::Copy: return edit_.hasSelection();
+    case EditCommand::Paste: return !Locked;
+    case EditCommand::SelectAll: return !edit_.text().empty();
     }
-    // Keep whole code points up to the limit.
-    std::string kept;
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const std::size_t width = bytes == 4 ? 2 : 1;
-        if (units + width > static_cast<std::size_t>(MaxLength))
-            break;
-        kept.append(text, i, bytes);
-        units += width;
-        i += bytes;
+    return false;
+}
+
+void TextBox::command(EditCommand command)
+{
+    if (!canDo(command))
+        return;
+    switch (command) {
+    case EditCommand::Undo: return edited(edit_.undo());
+    case EditCommand::Redo: return edited(edit_.redo());
+    case EditCommand::Copy:
+    case EditCommand::Cut:
+        Program::current().backend().setClipboardText(text::utf8Of(edit_.selectedText()));
+        if (command == EditCommand::Cut)
+            edited(edit_.eraseSelection());
+        return;
+    case EditCommand::Paste: return paste();
+    case EditCommand::Delete: return edited(edit_.eraseSelection());
+    case EditCommand::SelectAll: edit_.selectAll(); return caretMoved();
     }
-    Text = kept;
+}
+
+namespace {
+
+// The keys that give the same command on every platform.
+std::optional<EditCommand> commandOf(const KeyPress& press)
+{
+    if (press.ctrl() && !press.alt()) {
+        switch (press.letter) {
+        case 'A': return EditCommand::SelectAll;
+        case 'C': return EditCommand::Copy;
+        case 'X': return EditCommand::Cut;
+        case 'V': return EditCommand::Paste;
+        case 'Y': return EditCommand::Redo;
+        case 'Z': return press.shifted() ? EditCommand::Redo : EditCommand::Undo;
+        default: break;
+        }
+        if (press.key == Key::Insert)
+            return EditCommand::Copy;
+    }
+    if (press.shifted() && !press.ctrl()) {
+        if (press.key == Key::Insert)
+            return EditCommand::Paste;
+        if (press.key == Key::Delete)
+            return EditCommand::Cut;
+    }
+    return std::nullopt;
+}
+
+std::optional<LineEdit::Move> moveOf(const KeyPress& press)
+{
+    switch (press.key) {
+    case Key::Left: return press.ctrl() ? LineEdit::Move::WordLeft : LineEdit::Move::CharacterLeft;
+    case Key::Right:
+        return press.ctrl() ? LineEdit::Move::WordRight : LineEdit::Move::CharacterRight;
+    case Key::Home: return LineEdit::Move::Home;
+    case Key::End: return LineEdit::Move::End;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+void TextBox::keyDown(const KeyPress& press)
+{
+    if (const auto command = commandOf(press))
+        return this->command(*command);
+    if (const auto move = moveOf(press)) {
+        edit_.move(*move, press.shifted());
+        return caretMoved();
+    }
+    if (Locked)
+        return;
+    if (press.key == Key::Backspace)
+        return edited(edit_.eraseBackward(press.ctrl()));
+    if (press.key == Key::Delete)
+        return edited(edit_.eraseForward(press.ctrl()));
+    // A character with Ctrl is a command or nothing; AltGr (Ctrl+Alt) types.
+    if (press.key == Key::Character && !press.text.empty() && press.ctrl() == press.alt())
+        insertText(press.text);
+}
+
+void TextBox::pointerPressed(std::size_t at, int shift, int clicks)
+{
+    if (clicks >= 2)
+        edit_.selectWordAt(at);
+    else
+        edit_.placeCaret(at, (shift & shiftKey::shift) != 0);
+    caretMoved();
+}
+
+void TextBox::pointerDragged(std::size_t at)
+{
+    edit_.placeCaret(at, true);
+    caretMoved();
 }
 
 ComboBox::ComboBox(Form& form, std::string name, float left, float top, float width, float height)
@@ -129,6 +267,61 @@ void ComboBox::pick(int index)
     propertyChanged(Change::Text);
 }
 
+namespace {
+
+// The item after `from`, round the list, that begins with the character typed.
+std::optional<int> itemBeginning(const std::vector<std::string>& items, int from,
+                                 const std::string& typed)
+{
+    const auto folded = [](const std::string& text) {
+        std::u16string units = text::utf16Of(text);
+        for (char16_t& unit : units)
+            if (unit < 0x80)
+                unit = static_cast<char16_t>(std::tolower(unit));
+        return units;
+    };
+    const std::u16string wanted = folded(typed);
+    const int count = static_cast<int>(items.size());
+    for (int step = 1; step <= count && !wanted.empty(); ++step) {
+        const int index = (from + step + count) % count;
+        if (folded(items[static_cast<std::size_t>(index)]).starts_with(wanted.substr(0, 1)))
+            return index;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void ComboBox::keyDown(const KeyPress& press)
+{
+    if (press.key == Key::F4 || (press.key == Key::Down && press.alt())) {
+        if (FormPeer* peer = form().peer())
+            peer->openList(*this);
+        return;
+    }
+    const int last = static_cast<int>(items_.size()) - 1;
+    if (last < 0)
+        return;
+    std::optional<int> to;
+    switch (press.key) {
+    case Key::Up:
+    case Key::Left: to = std::max(0, listIndex_ - 1); break;
+    case Key::Down:
+    case Key::Right: to = std::min(last, listIndex_ + 1); break;
+    case Key::Home:
+    case Key::PageUp: to = 0; break;
+    case Key::End:
+    case Key::PageDown: to = last; break;
+    case Key::Character:
+        if (press.text != " " && !press.ctrl())
+            to = itemBeginning(items_, listIndex_, press.text);
+        break;
+    default: break;
+    }
+    if (to && *to != listIndex_)
+        pick(*to);
+}
+
 CommandButton::CommandButton(Form& form, std::string name, float left, float top, float width,
                              float height, std::string caption)
     : FocusableControl(form, ControlKind::CommandButton, std::move(name), left, top, width, height),
@@ -142,17 +335,6 @@ void CommandButton::press()
     program.took(TakenEvent::of(EventKind::Press, form().className(), name()));
     if (onClick)
         program.dispatch(onClick);
-}
-
-std::size_t utf16Length(const std::string& utf8)
-{
-    std::size_t units = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) // a lead byte starts a code point
-            units += byte >= 0xF0 ? 2 : 1;
-    }
-    return units;
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/colour.h"
 #include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/line_edit.h"
 #include "platform/picture.h"
 #include "platform/property.h"
 
@@ -120,17 +122,50 @@ public:
     std::string ToolTipText;
 };
 
+// What a text box's context menu offers, and the keys that do the same.
+enum class EditCommand { Undo, Redo, Cut, Copy, Paste, Delete, SelectAll };
+
+// A one-line text box. Its editing rules are the model's, the same on every platform: the
+// backends feed it the player's keys, committed text and pointer, measured in characters,
+// and show its text, caret and selection.
 class TextBox : public FocusableControl {
 public:
     TextBox(Form& form, std::string name, float left, float top, float width, float height);
 
     Property<std::string> Text;
     int MaxLength = 0; // characters (UTF-16 units, as the platform counts them); 0: no limit
-    bool Locked = false;
+    bool Locked = false; // read-only: selecting and copying only, and no caret
     Font font;
 
-    // Typing or pasting: the text as the box keeps it, cut at MaxLength.
+    // Where the caret and the selection's other end stand, in UTF-16 units.
+    std::size_t caret() const { return edit_.caret(); }
+    std::size_t anchor() const { return edit_.anchor(); }
+    bool showsCaret() const { return !Locked; }
+
+    // The player's input.
+    void keyDown(const KeyPress& press);
+    // Text committed by an input method, typed or pasted: it replaces the selection.
+    void insertText(const std::string& text);
+    // A press of the pointer at character position `at` (the backend measures it): one
+    // click places the caret (Shift: extends the selection), a double click takes a word.
+    void pointerPressed(std::size_t at, int shift, int clicks);
+    void pointerDragged(std::size_t at);
+    void command(EditCommand command);
+    bool canDo(EditCommand command) const;
+
+    // The whole text as the player left it, as a replay gives it: cut at MaxLength.
     void typed(const std::string& text);
+
+    void propertyChanged(Change change) override;
+
+private:
+    // After an edit by the player: the text recorded and shown.
+    void edited(bool changed);
+    void caretMoved();
+    void paste();
+
+    LineEdit edit_;
+    bool editing_ = false;
 };
 
 class ComboBox : public FocusableControl {
@@ -144,6 +179,9 @@ public:
 
     // The player picks an item (-1 for none).
     void pick(int index);
+    // A key on the closed list: the arrows, Home and End pick, a character picks the next
+    // item it begins, F4 and Alt+Down open the list.
+    void keyDown(const KeyPress& press);
 
 private:
     std::vector<std::string> items_;
@@ -162,8 +200,5 @@ public:
     // The player clicks the button's widget, or presses Return or Space on it.
     void press();
 };
-
-// Counts UTF-16 units in UTF-8 text, as the platform's text boxes count characters.
-std::size_t utf16Length(const std::string& utf8);
 
 } // namespace platform

@@ -143,15 +143,14 @@ bool Form::setShape(const Region& region)
     return true;
 }
 
-int Form::pixelWidth() const { return static_cast<int>(std::lround(Width / twipsPerPixel)); }
-int Form::pixelHeight() const { return static_cast<int>(std::lround(Height / twipsPerPixel)); }
+int Form::pixelWidth() const { return toPixels(Width); }
+int Form::pixelHeight() const { return toPixels(Height); }
 
 bool Form::covers(float x, float y) const
 {
     if (x < 0 || y < 0 || x >= Width || y >= Height)
         return false;
-    return !shape_ || shape_->contains(static_cast<int>(std::floor(x / twipsPerPixel)),
-                                       static_cast<int>(std::floor(y / twipsPerPixel)));
+    return !shape_ || shape_->contains(pixelAt(x), pixelAt(y));
 }
 
 Control* Form::controlAt(float x, float y) const
@@ -234,37 +233,48 @@ bool controlTakes(const FocusableControl& control, const KeyPress& press)
 
 } // namespace
 
-KeyRoute Form::keyDown(const KeyPress& press)
+void Form::keyDown(const KeyPress& press)
 {
     // Access keys belong to the window, not to the focused control: a text box would
     // otherwise take Alt+M as an "m".
-    if ((press.shift & 4) && press.letter) {
+    if (press.alt() && !press.ctrl() && press.letter) {
         accessKeyPressed(press.letter);
-        return KeyRoute::Taken;
+        return;
     }
     FocusableControl* focused = focused_ && focused_->Visible ? focused_ : nullptr;
     // Tab moves the focus; a window with nothing to focus gets it as a character.
-    const bool hasTabOrder = !tabOrder().empty();
-    if (press.key == Key::Tab && !(press.shift & 2) && hasTabOrder) {
-        focusControl(nextInTabOrder(!(press.shift & 1)));
-        return KeyRoute::Taken;
+    if (press.key == Key::Tab && !press.ctrl() && !tabOrder().empty()) {
+        focusByKeyboard(nextInTabOrder(!press.shifted()));
+        return;
     }
-    if (focused && controlTakes(*focused, press))
-        return KeyRoute::ToControl;
+    if (focused && controlTakes(*focused, press)) {
+        if (auto* box = dynamic_cast<TextBox*>(focused))
+            box->keyDown(press);
+        else if (auto* list = dynamic_cast<ComboBox*>(focused))
+            list->keyDown(press);
+        return;
+    }
     if (auto* button = dynamic_cast<CommandButton*>(focused)) {
         // Return and Space click the focused button; the arrows move on as Tab does.
         if (press.key == Key::Return || press.keyAscii == ' ') {
             button->press();
-            return KeyRoute::Taken;
+            return;
         }
         if (isArrow(press.key)) {
             focusControl(nextInTabOrder(press.key == Key::Right || press.key == Key::Down));
-            return KeyRoute::Taken;
+            return;
         }
     }
     if (press.keyAscii)
         keyPressed(press.keyAscii);
-    return KeyRoute::Taken;
+}
+
+// Reached from the keyboard, a text box has its text selected, ready to be typed over.
+void Form::focusByKeyboard(FocusableControl* control)
+{
+    focusControl(control);
+    if (auto* box = dynamic_cast<TextBox*>(control))
+        box->command(EditCommand::SelectAll);
 }
 
 FocusableControl* Form::nextInTabOrder(bool forward) const
@@ -299,7 +309,7 @@ void Form::accessKeyPressed(char letter)
         if (!label || label->accessKey() != letter)
             continue;
         if (auto* target = dynamic_cast<FocusableControl*>(label->accessKeyTarget))
-            focusControl(target);
+            focusByKeyboard(target);
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/pixels.h"
 #include "platform/property.h"
 #include "platform/region.h"
+#include "platform/twips.h"
 
 #include <memory>
 #include <optional>
@@ -23,8 +24,6 @@ enum class FormBorder { None, FixedDialog };
 enum class StartUpPosition { Manual, CenterScreen };
 enum class FormIcon { Ball, Information };
 enum class ShowMode { Modeless, Modal };
-
-constexpr float twipsPerPixel = 15;
 
 // A top-level window. A window class derives from Form, sets its definition in its
 // constructor, holds its controls as members and overrides the form events it handles.
@@ -105,7 +104,7 @@ public:
     // A key pressed while this window has the keyboard. The model decides what it does:
     // an access key, the focus moving, the focused button clicked, the form's KeyPress,
     // or the focused control's own editing.
-    KeyRoute keyDown(const KeyPress& press);
+    void keyDown(const KeyPress& press);
     void keyPressed(int keyAscii);
     void accessKeyPressed(char letter);
     void closeRequested();
@@ -116,6 +115,7 @@ public:
 private:
     // The next (or previous) visible control in the tab order, from the focused one.
     FocusableControl* nextInTabOrder(bool forward) const;
+    void focusByKeyboard(FocusableControl* control);
     void keepOnScreen();
 
     std::string className_;

@@ -5,7 +5,8 @@
 namespace platform {
 
 // What a property change means for the window on the screen.
-enum class Change { Geometry, Visibility, Look, Text, Items, Enabled };
+// Caret: a text box's caret or selection moved, its text did not.
+enum class Change { Geometry, Visibility, Look, Text, Caret, Items, Enabled };
 
 class PropertyOwner {
 public:

@@ -1,7 +1,7 @@
 #include "platform/screen.h"
 
-#include "platform/form.h"
 #include "platform/program.h"
+#include "platform/twips.h"
 
 namespace platform {
 

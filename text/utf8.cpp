@@ -110,6 +110,8 @@ std::size_t columnsOf(char32_t code)
 
 } // namespace
 
+bool isCombiningMark(char32_t code) { return columnsOf(code) == 0; }
+
 std::size_t displayColumns(std::string_view text)
 {
     std::size_t count = 0;

@@ -25,5 +25,8 @@ std::string repairedUtf8(std::string_view text, std::size_t bytes);
 // The columns a terminal gives the text: none for a combining mark, two for an East
 // Asian wide or fullwidth character, one for any other (a stray byte too).
 std::size_t displayColumns(std::string_view text);
+// Whether a code point is drawn over the character before it (a combining mark, a
+// variation selector): a caret never stands between the two.
+bool isCombiningMark(char32_t code);
 
 } // namespace text

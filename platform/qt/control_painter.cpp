@@ -92,7 +92,6 @@ void paintLine(QPainter& painter, const Line& line)
 
 QColor toQColor(Colour colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
 
-int toPixels(float twips) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
 
 QRect pixelRect(const Control& control)
 {

@@ -9,12 +9,13 @@
 
 class QPainter;
 
+#include "platform/twips.h"
+
 namespace platform {
 
 class Control;
 
 QColor toQColor(Colour colour);
-int toPixels(float twips);
 // The control's rectangle in client pixels, rounded as the form's own size is.
 QRect pixelRect(const Control& control);
 

@@ -5,6 +5,10 @@
 #include "platform/qt/window_peer.h"
 
 #include <QWidget>
+
+class QInputMethodEvent;
+class QLineEdit;
+class QMouseEvent;
 #include <unordered_map>
 
 namespace platform {
@@ -25,6 +29,7 @@ public:
     void controlChanged(Control& control, Change change) override;
     void focus() override;
     void focusControl(Control& control) override;
+    void openList(Control& list) override;
 
 protected:
     void shown() override;
@@ -39,11 +44,16 @@ private:
     QWidget* createComboBox(ComboBox& list);
     QWidget* createButton(CommandButton& button);
     void followInWidget(Control& control, QWidget& widget, Change change);
+    Control* controlOf(QObject* widget) const;
+    void showEditMenu(TextBox& box, QLineEdit& edit, const QPoint& at);
+    bool pointerInTextBox(TextBox& box, QLineEdit& edit, const QMouseEvent& event);
+    bool inputMethodInTextBox(TextBox& box, QLineEdit& edit, QInputMethodEvent& event);
     void applyTabOrder();
     bool acceptsInput() const { return core_.acceptsInput(); }
 
     std::unordered_map<Control*, QWidget*> widgets_; // children of this window
     bool shownBefore_ = false;
+    bool passingComposition_ = false; // a composition on its way to the line edit
 };
 
 } // namespace platform

@@ -30,6 +30,7 @@ public:
         requestActivate();
     }
     void focusControl(Control&) override {}
+    void openList(Control&) override {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override { core_.keyPressed(*event); }

@@ -13,6 +13,7 @@
 #include "platform/timer.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -219,6 +220,16 @@ bool QtBackend::answerOpenBox(int result)
 }
 
 void QtBackend::beep() { QApplication::beep(); }
+
+std::string QtBackend::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void QtBackend::setClipboardText(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
 
 ScreenSize QtBackend::screenSize() const
 {

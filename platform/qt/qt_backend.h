@@ -47,6 +47,8 @@ public:
     void conditionsChanged() override;
     int messageBox(const MessageBoxRequest& request) override;
     void beep() override;
+    std::string clipboardText() const override;
+    void setClipboardText(const std::string& text) override;
     ScreenSize screenSize() const override;
     void quit(int status) override;
 

@@ -86,12 +86,13 @@ Key keyOf(int qtKey)
     case Qt::Key_Down: return Key::Down;
     case Qt::Key_Left: return Key::Left;
     case Qt::Key_Right: return Key::Right;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Delete:
-    case Qt::Key_Insert: return Key::Navigation;
+    case Qt::Key_Home: return Key::Home;
+    case Qt::Key_End: return Key::End;
+    case Qt::Key_PageUp: return Key::PageUp;
+    case Qt::Key_PageDown: return Key::PageDown;
+    case Qt::Key_Insert: return Key::Insert;
+    case Qt::Key_Delete: return Key::Delete;
+    case Qt::Key_F4: return Key::F4;
     default: return Key::Other;
     }
 }
@@ -100,28 +101,22 @@ Key keyOf(int qtKey)
 
 KeyPress keyPressOf(const QKeyEvent& event)
 {
-    KeyPress press;
-    press.key = keyOf(event.key());
-    press.shift = shiftOf(event.modifiers());
+    int shift = shiftOf(event.modifiers());
     if (event.key() == Qt::Key_Backtab)
-        press.shift |= 1;
-    if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-        press.letter = static_cast<char>('A' + (event.key() - Qt::Key_A));
-    switch (press.key) {
-    case Key::Return: press.keyAscii = 13; return press;
-    case Key::Escape: press.keyAscii = 27; return press;
-    case Key::Tab: press.keyAscii = 9; return press;
-    case Key::Backspace: press.keyAscii = 8; return press;
-    case Key::Other: break;
-    default: return press;
-    }
+        shift |= shiftKey::shift;
+    const char letter = event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z
+                            ? static_cast<char>('A' + (event.key() - Qt::Key_A))
+                            : 0;
+    const Key key = keyOf(event.key());
     const QString text = event.text();
-    if (text.size() == 1 && text[0].unicode() <= 0xFF) {
-        press.keyAscii = text[0].unicode();
-        if (press.keyAscii >= 32)
-            press.key = Key::Character;
+    // A key that types: the model has its text, and Latin-1's code for the form.
+    if (key == Key::Other && !text.isEmpty() && text[0].unicode() >= 32 && text[0] != QChar(127)) {
+        KeyPress press = KeyPress::ofText(text.toStdString());
+        press.shift = shift;
+        press.letter = letter;
+        return press;
     }
-    return press;
+    return KeyPress::of(key, shift, letter);
 }
 
 FormWindowCore::FormWindowCore(Form& form, QtBackend& backend) : form_(form), backend_(backend)
@@ -183,11 +178,10 @@ void FormWindowCore::mouseReleased(const QMouseEvent& event, const QRect& window
                       static_cast<float>(onForm.y()) * twipsPerPixel);
 }
 
-KeyRoute FormWindowCore::keyPressed(const QKeyEvent& event)
+void FormWindowCore::keyPressed(const QKeyEvent& event)
 {
-    if (!acceptsInput())
-        return KeyRoute::Taken;
-    return form_.keyDown(keyPressOf(event));
+    if (acceptsInput())
+        form_.keyDown(keyPressOf(event));
 }
 
 void FormWindowCore::closeRequested()

@@ -38,9 +38,8 @@ public:
     void mousePressed(const QMouseEvent& event);
     // A click is a press and a release both on the window (`shape` cuts it), not dragged off.
     void mouseReleased(const QMouseEvent& event, const QRect& window, const QRegion& shape);
-    // The model's decision on a key: whether it was taken, or is the focused widget's to
-    // edit with. A window that takes no input drops every key.
-    KeyRoute keyPressed(const QKeyEvent& event);
+    // A key to the model, which decides what it does; a window that takes no input drops it.
+    void keyPressed(const QKeyEvent& event);
     void closeRequested();
     void forgetPress() { pressed_ = false; }
     // Where the form's corner lies in its window (not at 0, 0 while the window stands cut

@@ -5,6 +5,7 @@
 
 #if defined(_WIN32)
 #include "platform/replay/windows_text.h"
+#include "text/utf16.h"
 #endif
 
 namespace platform::replay {
@@ -14,7 +15,7 @@ namespace platform::replay {
 inline std::FILE* openFile(const std::string& path, const char* mode)
 {
 #if defined(_WIN32)
-    return _wfopen(widened(path).c_str(), widened(mode).c_str());
+    return _wfopen(text::wideOf(path).c_str(), text::wideOf(mode).c_str());
 #else
     return std::fopen(path.c_str(), mode);
 #endif

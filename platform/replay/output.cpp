@@ -24,6 +24,7 @@
 #include <unistd.h>
 #else
 #include "platform/replay/windows_text.h"
+#include "text/utf16.h"
 
 #include <windows.h>
 #endif
@@ -343,7 +344,7 @@ std::unique_ptr<Output> Output::open(const std::string& path, std::string& why)
     auto handle = std::make_unique<Handle>();
     // Others may read and remove it, as on POSIX; it is emptied only once it is locked, so
     // that a second recording cannot wipe the first one's.
-    handle->file = CreateFileW(widened(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    handle->file = CreateFileW(text::wideOf(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle->file == INVALID_HANDLE_VALUE) {

@@ -1,4 +1,5 @@
 #include "platform/replay/windows_text.h"
+#include "text/utf16.h"
 
 #if defined(_WIN32)
 
@@ -10,31 +11,6 @@
 #include <utility>
 
 namespace platform::replay {
-
-std::wstring widened(std::string_view utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
-std::string narrowed(std::wstring_view utf16)
-{
-    if (utf16.empty())
-        return {};
-    const int size = static_cast<int>(utf16.size());
-    std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size,
-                                                                  nullptr, 0, nullptr, nullptr)),
-                     '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, utf8.data(), static_cast<int>(utf8.size()),
-                        nullptr, nullptr);
-    return utf8;
-}
 
 LockResult lockWholeFile(void* handle, unsigned long& error)
 {
@@ -76,7 +52,7 @@ std::string errorText(unsigned long error)
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&words),
         0, nullptr);
-    std::string text = length > 0 ? narrowed({words, length}) : "";
+    std::string text = length > 0 ? text::utf8Of({words, length}) : "";
     LocalFree(words);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
         text.pop_back(); // one line, worded as the C library's are

@@ -7,7 +7,6 @@
 #include "platform/timer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -40,6 +39,10 @@ public:
     }
     void focus() override {}
     void focusControl(Control&) override {}
+    void openList(Control& list) override
+    {
+        sim_.log_.push_back("list " + form_.className() + "." + list.name());
+    }
 
 private:
     SimBackend& sim_;
@@ -260,59 +263,45 @@ bool SimBackend::pressKey(Form& form, const KeyPress& press)
 bool SimBackend::pressKeyOn(std::function<Form*()> target, const KeyPress& press)
 {
     return deliver([=] { return target() && takesInput(*target()); },
-                   [=] {
-                       Form* form = target();
-                       if (form->keyDown(press) == KeyRoute::ToControl)
-                           editInControl(*form->focusedControl(), press);
-                   });
+                   [=] { target()->keyDown(press); });
 }
 
-void SimBackend::editInControl(FocusableControl& control, const KeyPress& press)
+// Input to a text box reaches it only while it is shown and its window takes input.
+static bool textBoxTakesInput(const TextBox& box)
 {
-    if (auto* box = dynamic_cast<TextBox*>(&control)) {
-        std::string text = box->Text;
-        if (press.key == Key::Character && !(press.shift & 6)) {
-            box->typed(text + static_cast<char>(press.keyAscii));
-        } else if (press.key == Key::Backspace && !text.empty()) {
-            std::size_t end = text.size() - 1;
-            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-                --end; // a whole code point
-            box->typed(text.substr(0, end));
-        }
-        return;
-    }
-    auto* list = dynamic_cast<ComboBox*>(&control);
-    if (!list || list->items().empty())
-        return;
-    const int last = static_cast<int>(list->items().size()) - 1;
-    const int now = list->ListIndex();
-    if (press.key == Key::Down)
-        list->pick(std::min(now + 1, last));
-    else if (press.key == Key::Up && now > 0)
-        list->pick(now - 1);
-    else if (press.key == Key::Character && press.keyAscii != ' ') {
-        // The next item that starts with the letter typed, round from the picked one.
-        const auto lower = [](int c) { return c < 128 ? std::tolower(c) : c; };
-        for (int step = 1; step <= last + 1; ++step) {
-            const int index = (now + step) % (last + 1);
-            const std::string& item = list->items()[static_cast<std::size_t>(index)];
-            if (!item.empty() &&
-                lower(static_cast<unsigned char>(item[0])) == lower(press.keyAscii)) {
-                list->pick(index);
-                break;
-            }
-        }
-    }
+    return takesInput(box.form()) && box.Visible;
 }
 
 bool SimBackend::type(TextBox& box, const std::string& text)
 {
     TextBox* b = &box;
-    return deliver([=] { return takesInput(b->form()) && b->Visible && !b->Locked; },
+    return deliver([=] { return textBoxTakesInput(*b) && !b->Locked; },
                    [=] {
                        b->form().focusControl(b);
-                       b->typed(b->Text.get() + text);
+                       b->insertText(text);
                    });
+}
+
+bool SimBackend::pressInText(TextBox& box, std::size_t at, int clicks, int shift)
+{
+    TextBox* b = &box;
+    return deliver([=] { return textBoxTakesInput(*b); },
+                   [=] {
+                       b->form().focusControl(b);
+                       b->pointerPressed(at, shift, clicks);
+                   });
+}
+
+bool SimBackend::dragInText(TextBox& box, std::size_t at)
+{
+    TextBox* b = &box;
+    return deliver([=] { return textBoxTakesInput(*b); }, [=] { b->pointerDragged(at); });
+}
+
+bool SimBackend::chooseCommand(TextBox& box, EditCommand command)
+{
+    TextBox* b = &box;
+    return deliver([=] { return textBoxTakesInput(*b); }, [=] { b->command(command); });
 }
 
 bool SimBackend::pick(ComboBox& list, int index)

@@ -26,6 +26,7 @@ class FocusableControl;
 class Form;
 class Program;
 class TextBox;
+enum class EditCommand;
 
 // The headless backend: no windows, a virtual clock in milliseconds, and a driver API for
 // tests and tools.
@@ -60,15 +61,21 @@ public:
     bool moveMouse(Form& form, float x, float y, int button = 0);
     bool click(Form& form, float x, float y);
     bool click(Control& control); // at its centre
-    // A key to the window that has the focus, decided by the model as on the screen; the
-    // keys it leaves to the focused control are edited here, as a plain text box or list
-    // would: typing and Backspace in a text box, Up, Down and first letters in a list.
+    // A key to the window that has the focus, decided by the model as on the screen.
     bool pressKey(int keyAscii);
     bool pressKey(const KeyPress& press);
     // A key to this window, as if it had the keyboard.
     bool pressKey(Form& form, int keyAscii);
     bool pressKey(Form& form, const KeyPress& press);
+    // Text committed into a text box (focused first), as an input method or a paste
+    // brings it: it replaces the selection.
     bool type(TextBox& box, const std::string& text);
+    // The pointer pressed on a text box at a character position, with `clicks` as the
+    // window system counts them (2: a double click), and dragged to another.
+    bool pressInText(TextBox& box, std::size_t at, int clicks = 1, int shift = 0);
+    bool dragInText(TextBox& box, std::size_t at);
+    // A command of the text box's context menu.
+    bool chooseCommand(TextBox& box, EditCommand command);
     bool pick(ComboBox& list, int index);
     bool pressAccessKey(Form& form, char letter);
     bool requestClose(Form& form);
@@ -107,6 +114,8 @@ public:
     int beeps() const { return static_cast<int>(beepTimes_.size()); }
     const std::vector<std::int64_t>& beepTimes() const { return beepTimes_; }
     void setScreenSize(ScreenSize size) { screen_ = size; }
+    // The system clipboard, as other programs would set and read it.
+    std::string clipboard;
     // Windows shown, hidden and shaped, in order: "show clock modal", "shape clock" ...
     const std::vector<std::string>& log() const { return log_; }
     // The next window to be given a shape refuses it.
@@ -130,6 +139,8 @@ public:
     void conditionsChanged() override { ++changes_; }
     int messageBox(const MessageBoxRequest& request) override;
     void beep() override { beepTimes_.push_back(now_); }
+    std::string clipboardText() const override { return clipboard; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
     ScreenSize screenSize() const override { return screen_; }
     void quit(int status) override;
 
@@ -145,7 +156,6 @@ private:
         std::int64_t afterMs;
     };
     bool pressKeyOn(std::function<Form*()> target, const KeyPress& press);
-    static void editInControl(FocusableControl& control, const KeyPress& press);
     void handOverToProgram();
     void waitForWork();
     bool step(std::int64_t limit);

@@ -1,6 +1,7 @@
 #include "platform/win32/console.h"
 
 #include "platform/replay/windows_text.h"
+#include "text/utf16.h"
 
 #include <windows.h>
 
@@ -52,7 +53,7 @@ std::vector<std::string> utf8Arguments(const wchar_t* commandLine)
         return {};
     std::vector<std::string> utf8;
     for (int i = 0; i < count; ++i)
-        utf8.push_back(replay::narrowed(arguments[i]));
+        utf8.push_back(text::utf8Of(arguments[i]));
     LocalFree(arguments);
     return utf8;
 }

@@ -3,8 +3,8 @@
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/picture.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_fonts.h"
+#include "text/utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,6 @@ namespace platform {
 
 namespace {
 
-int toPixels(float twips) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
 
 // --- Pictures ------------------------------------------------------------------------
 
@@ -146,7 +145,7 @@ void paintLabel(HDC dc, const Label& label, int dpi)
     }
     if (label.wordWrap)
         format |= DT_WORDBREAK;
-    drawText(dc, wideOf(label.Caption), textArea, format, fontFor(label.font, dpi),
+    drawText(dc, text::wideOf(label.Caption), textArea, format, fontFor(label.font, dpi),
              label.ForeColor.get());
 }
 
@@ -211,18 +210,33 @@ RECT textArea(const Control& box, int dpi)
     return area;
 }
 
-void paintTextBox(HDC dc, const TextBox& box, bool focused, const WidgetLook& look, int dpi)
+// The text box as the model has it: its text, and where it has the keyboard, its
+// selection and (unless read-only) its caret.
+void paintTextBox(HDC dc, const TextBox& box, bool focused, int dpi)
 {
     RECT area = deviceRect(box, dpi);
     fill(dc, area, GetSysColor(box.Locked ? COLOR_BTNFACE : COLOR_WINDOW));
     DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
     const RECT text = textArea(box, dpi);
+    const std::wstring shown = text::wideOf(box.Text);
+    constexpr UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    const HFONT font = fontFor(box.font, dpi);
     const HRGN clip = CreateRectRgnIndirect(&text);
     SelectClipRgn(dc, clip);
-    drawText(dc, wideOf(box.Text), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-             fontFor(box.font, dpi), GetSysColor(COLOR_WINDOWTEXT));
-    if (focused) {
-        const int x = text.left + caretOffset(dc, box, look.caret, dpi);
+    drawText(dc, shown, text, format, font, GetSysColor(COLOR_WINDOWTEXT));
+    if (focused && box.anchor() != box.caret()) {
+        RECT selected = text;
+        selected.left = text.left + caretOffset(dc, box, std::min(box.anchor(), box.caret()), dpi);
+        selected.right = text.left + caretOffset(dc, box, std::max(box.anchor(), box.caret()), dpi);
+        const HRGN selection = CreateRectRgnIndirect(&selected);
+        SelectClipRgn(dc, selection);
+        fill(dc, selected, GetSysColor(COLOR_HIGHLIGHT));
+        drawText(dc, shown, text, format, font, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SelectClipRgn(dc, clip);
+        DeleteObject(selection);
+    }
+    if (focused && box.showsCaret()) {
+        const int x = text.left + caretOffset(dc, box, box.caret(), dpi);
         RECT caret{x, text.top + 2, x + std::max(1, deviceOf(1, dpi)), text.bottom - 2};
         fill(dc, caret, GetSysColor(COLOR_WINDOWTEXT));
     }
@@ -249,7 +263,7 @@ void paintComboBox(HDC dc, const ComboBox& list, bool focused, int dpi)
         DrawFocusRect(dc, &text);
     }
     text.left += deviceOf(textMargin, dpi);
-    drawText(dc, wideOf(list.Text()), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+    drawText(dc, text::wideOf(list.Text()), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
              fontFor(Font{}, dpi), colour);
 }
 
@@ -260,7 +274,7 @@ void paintButton(HDC dc, const CommandButton& button, bool focused, bool pressed
     RECT text = area;
     if (pressed)
         OffsetRect(&text, 1, 1);
-    drawText(dc, wideOf(button.Caption), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+    drawText(dc, text::wideOf(button.Caption), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
              fontFor(Font{}, dpi), GetSysColor(COLOR_BTNTEXT));
     if (focused) {
         InflateRect(&area, -deviceOf(4, dpi), -deviceOf(4, dpi));
@@ -276,7 +290,7 @@ void paintControl(HDC dc, const Control& control, const WidgetLook& look, bool f
     case ControlKind::Shape: paintShape(dc, static_cast<const Shape&>(control), dpi); break;
     case ControlKind::Line: paintLine(dc, static_cast<const Line&>(control), dpi); break;
     case ControlKind::TextBox:
-        paintTextBox(dc, static_cast<const TextBox&>(control), focused, look, dpi);
+        paintTextBox(dc, static_cast<const TextBox&>(control), focused, dpi);
         break;
     case ControlKind::ComboBox:
         paintComboBox(dc, static_cast<const ComboBox&>(control), focused, dpi);
@@ -334,7 +348,7 @@ HFONT fontFor(const Font& font, int dpi)
 int caretOffset(HDC dc, const Control& textBox, std::size_t length, int dpi)
 {
     const auto& box = static_cast<const TextBox&>(textBox);
-    const std::wstring text = wideOf(box.Text);
+    const std::wstring text = text::wideOf(box.Text);
     length = std::min(length, text.size());
     const HGDIOBJ old = SelectObject(dc, fontFor(box.font, dpi));
     SIZE extent{};
@@ -346,7 +360,7 @@ int caretOffset(HDC dc, const Control& textBox, std::size_t length, int dpi)
 std::size_t caretAt(HDC dc, const Control& textBox, int x, int dpi)
 {
     const auto& box = static_cast<const TextBox&>(textBox);
-    const std::size_t length = wideOf(box.Text).size();
+    const std::size_t length = text::wideOf(box.Text).size();
     const int offset = x - textArea(textBox, dpi).left;
     // The boundary nearest the point.
     std::size_t best = 0;

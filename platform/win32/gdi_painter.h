@@ -13,11 +13,10 @@ class Form;
 struct Font;
 
 // How the window shows its focusable controls, which it draws itself: the model keeps
-// their focus, keys and text, the window only where the caret stands and what is held down.
+// their focus, keys, text, caret and selection, the window only what is held down.
 struct WidgetLook {
-    bool windowFocused = false;       // the window has the keyboard: focus and caret show
+    bool windowFocused = false;       // the window has the keyboard: focus, caret, selection
     const Control* pressed = nullptr; // a button held down under the pointer
-    std::size_t caret = 0;            // in the focused text box, in UTF-16 units
 };
 
 // Device pixels at `dpi` for the model's logical ones.

@@ -4,8 +4,8 @@
 #include "platform/msgbox.h"
 #include "platform/tick_statistics.h"
 #include "platform/win32/precise_wake.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_window.h"
+#include "text/utf16.h"
 
 #include <algorithm>
 
@@ -133,8 +133,8 @@ int Win32Backend::messageBox(const MessageBoxRequest& request)
     UINT style = static_cast<UINT>(request.style) | MB_SETFOREGROUND;
     if (!owner)
         style |= MB_TOPMOST;
-    const std::wstring prompt = wideOf(request.prompt);
-    const std::wstring title = wideOf(request.title);
+    const std::wstring prompt = text::wideOf(request.prompt);
+    const std::wstring title = text::wideOf(request.title);
     ++openBoxes_;
     const bool answeredBefore = std::exchange(answeredByReplay_, false);
     int result = 0;
@@ -201,6 +201,42 @@ bool Win32Backend::answerOpenBox(int result)
 }
 
 void Win32Backend::beep() { MessageBeep(MB_OK); }
+
+std::string Win32Backend::clipboardText() const
+{
+    if (!OpenClipboard(owner_))
+        return {};
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = text::utf8Of(std::wstring_view(units));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void Win32Backend::setClipboardText(const std::string& text)
+{
+    const std::wstring units = text::wideOf(text);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * sizeof(wchar_t));
+    if (!data)
+        return;
+    auto* copy = static_cast<wchar_t*>(GlobalLock(data));
+    std::copy(units.begin(), units.end(), copy);
+    copy[units.size()] = L'\0';
+    GlobalUnlock(data);
+    // The clipboard owns what it is given; what it refuses is ours to free.
+    if (!OpenClipboard(owner_)) {
+        GlobalFree(data);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, data))
+        GlobalFree(data);
+    CloseClipboard();
+}
 
 ScreenSize Win32Backend::screenSize() const
 {

@@ -32,6 +32,8 @@ public:
     void conditionsChanged() override {} // every wait looks again after each message
     int messageBox(const MessageBoxRequest& request) override;
     void beep() override;
+    std::string clipboardText() const override;
+    void setClipboardText(const std::string& text) override;
     ScreenSize screenSize() const override;
     void quit(int status) override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/font_substitutions.h"
 #include "platform/replay/windows_text.h"
+#include "text/utf16.h"
 
 #include <array>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace platform {
 
 namespace {
 
-using replay::widened;
 
 // Asked for every text drawn: the answer holds for the run, once the shipped fonts are in.
 std::map<std::wstring, bool>& knownFamilies()
@@ -72,7 +72,7 @@ GdiFace gdiFaceOf(std::string_view family)
 GdiFace lookAlikeFor(const FontSubstitution& substitution)
 {
     for (std::string_view lookAlike : substitution.lookAlikes)
-        if (const GdiFace face = gdiFaceOf(lookAlike); installed(widened(face.face)))
+        if (const GdiFace face = gdiFaceOf(lookAlike); installed(text::wideOf(face.face)))
             return face;
     return gdiFaceOf(substitution.lookAlikes.back());
 }
@@ -124,7 +124,7 @@ void loadShippedFonts()
 
 HFONT createFont(const Font& font, int dpi)
 {
-    const std::wstring named = widened(font.Name);
+    const std::wstring named = text::wideOf(font.Name);
     const FontSubstitution* substitution = fontSubstitutionFor(font.Name);
     if (substitution && installed(named))
         substitution = nullptr;
@@ -133,7 +133,7 @@ HFONT createFont(const Font& font, int dpi)
     int weight = look.weight;
     if (substitution) {
         const GdiFace lookAlike = lookAlikeFor(*substitution);
-        face = widened(lookAlike.face);
+        face = text::wideOf(lookAlike.face);
         weight = lookAlike.weight ? lookAlike.weight : weight;
     }
 

@@ -6,14 +6,14 @@
 #include "platform/tick_statistics.h"
 #include "platform/win32/popups.h"
 #include "platform/win32/region_data.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_backend.h"
+#include "text/utf16.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
+#include <utility>
 
 namespace platform {
 
@@ -28,6 +28,7 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure, HICON large, HIC
     static const bool registered = [&] {
         WNDCLASSEXW definition{};
         definition.cbSize = sizeof definition;
+        definition.style = CS_DBLCLKS; // a double click in a text box takes a word
         definition.lpfnWndProc = procedure;
         definition.hInstance = instance;
         definition.hIcon = large;
@@ -90,24 +91,14 @@ Key keyOf(WPARAM key)
     case VK_DOWN: return Key::Down;
     case VK_LEFT: return Key::Left;
     case VK_RIGHT: return Key::Right;
-    case VK_HOME:
-    case VK_END:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_DELETE:
-    case VK_INSERT: return Key::Navigation;
+    case VK_HOME: return Key::Home;
+    case VK_END: return Key::End;
+    case VK_PRIOR: return Key::PageUp;
+    case VK_NEXT: return Key::PageDown;
+    case VK_INSERT: return Key::Insert;
+    case VK_DELETE: return Key::Delete;
+    case VK_F4: return Key::F4;
     default: return Key::Other;
-    }
-}
-
-int asciiOf(Key key)
-{
-    switch (key) {
-    case Key::Return: return 13;
-    case Key::Escape: return 27;
-    case Key::Tab: return 9;
-    case Key::Backspace: return 8;
-    default: return 0;
     }
 }
 
@@ -119,7 +110,7 @@ Win32Window::Win32Window(Form& form, Win32Backend& backend) : form_(form), backe
 {
     registerWindowClass(backend.instance(), &Win32Window::windowProcedure, backend.icon(false),
                         backend.icon(true));
-    const std::wstring caption = wideOf(form.Caption);
+    const std::wstring caption = text::wideOf(form.Caption);
     window_ = CreateWindowExW(extendedStyleFor(form), windowClass, caption.c_str(), styleFor(form),
                               0, 0, 1, 1, form.ShowInTaskbar ? nullptr : backend.owner(), nullptr,
                               backend.instance(), this);
@@ -208,12 +199,17 @@ void Win32Window::focus()
 
 void Win32Window::focusControl(Control&) { invalidate(); }
 
+void Win32Window::openList(Control& list)
+{
+    if (list.kind() == ControlKind::ComboBox)
+        openComboList(static_cast<ComboBox&>(list));
+}
+
 void Win32Window::applyGeometry(bool evenIfUnchanged)
 {
     geometryPending_ = false;
     const Desktop& desktop = backend_.desktop();
-    const POINT model{static_cast<LONG>(std::lround(form_.Left / twipsPerPixel)),
-                      static_cast<LONG>(std::lround(form_.Top / twipsPerPixel))};
+    const POINT model{toPixels(form_.Left), toPixels(form_.Top)};
     SIZE size{desktop.toDevice(form_.pixelWidth()), desktop.toDevice(form_.pixelHeight())};
     if (form_.border == FormBorder::FixedDialog)
         size = windowSizeFor(size, styleFor(form_), extendedStyleFor(form_), dpi());
@@ -300,8 +296,6 @@ void Win32Window::paint()
         WidgetLook look;
         look.windowFocused = GetFocus() == window_;
         look.pressed = pressedButton_;
-        if (const FocusableControl* focused = form_.focusedControl())
-            look.caret = caretOf(*focused);
         paintForm(bufferDc_, form_, dpi(), look);
     }
     BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
@@ -354,6 +348,8 @@ void Win32Window::mouseMoved(LPARAM l, WPARAM w)
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
         TrackMouseEvent(&track);
     }
+    if (selectingIn_ && (w & MK_LBUTTON) && acceptsInput())
+        selectingIn_->pointerDragged(characterAt(*selectingIn_, at));
     if (widget || !onWindow(at) || !acceptsInput())
         return;
     // Device pixels may be finer than logical ones: the form gets the exact place.
@@ -363,14 +359,14 @@ void Win32Window::mouseMoved(LPARAM l, WPARAM w)
                      shiftState());
 }
 
-void Win32Window::mousePressed(LPARAM l)
+void Win32Window::mousePressed(LPARAM l, int clicks)
 {
     KillTimer(window_, hintTimer);
     hint_->hide();
     const POINT at = logicalPoint(l);
     if (FocusableControl* widget = widgetAt(at)) {
         if (acceptsInput())
-            pressWidget(*widget, at);
+            pressWidget(*widget, at, clicks);
         return;
     }
     // A click is a press and a release both on the window, not dragged off.
@@ -378,7 +374,7 @@ void Win32Window::mousePressed(LPARAM l)
     SetCapture(window_);
 }
 
-void Win32Window::pressWidget(FocusableControl& widget, POINT at)
+void Win32Window::pressWidget(FocusableControl& widget, POINT at, int clicks)
 {
     SetFocus(window_);
     if (form_.focusedControl() != &widget)
@@ -389,14 +385,51 @@ void Win32Window::pressWidget(FocusableControl& widget, POINT at)
         SetCapture(window_);
         break;
     case ControlKind::TextBox: {
-        HDC dc = GetDC(window_);
-        caretOf(widget) = caretAt(dc, widget, backend_.desktop().toDevice(at.x), dpi());
-        ReleaseDC(window_, dc);
+        auto& box = static_cast<TextBox&>(widget);
+        const int shift = GetKeyState(VK_SHIFT) < 0 ? shiftKey::shift : 0;
+        box.pointerPressed(characterAt(box, at), shift, clicks);
+        selectingIn_ = &box;
+        SetCapture(window_);
         break;
     }
-    case ControlKind::ComboBox: openList(static_cast<ComboBox&>(widget)); break;
+    case ControlKind::ComboBox: openComboList(static_cast<ComboBox&>(widget)); break;
     default: break;
     }
+    invalidate();
+}
+
+// The character position in a text box nearest a point of the window.
+std::size_t Win32Window::characterAt(const TextBox& box, POINT at) const
+{
+    HDC dc = GetDC(window_);
+    const std::size_t position = caretAt(dc, box, backend_.desktop().toDevice(at.x), dpi());
+    ReleaseDC(window_, dc);
+    return position;
+}
+
+// The text box's context menu: the model's commands, as Windows' own edit control has them.
+void Win32Window::showEditMenu(TextBox& box, POINT at)
+{
+    static constexpr std::pair<EditCommand, const wchar_t*> items[] = {
+        {EditCommand::Undo, L"&Undo"},     {EditCommand::Redo, L"&Redo"},
+        {EditCommand::Cut, L"Cu&t"},       {EditCommand::Copy, L"&Copy"},
+        {EditCommand::Paste, L"&Paste"},   {EditCommand::Delete, L"&Delete"},
+        {EditCommand::SelectAll, L"Select &All"},
+    };
+    HMENU menu = CreatePopupMenu();
+    for (const auto& [command, caption] : items) {
+        if (command == EditCommand::Cut || command == EditCommand::SelectAll)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | (box.canDo(command) ? 0 : MF_GRAYED),
+                    static_cast<UINT_PTR>(command) + 1, caption);
+    }
+    POINT screen{backend_.desktop().toDevice(at.x), backend_.desktop().toDevice(at.y)};
+    ClientToScreen(window_, &screen);
+    const auto chosen = static_cast<UINT>(TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, window_, nullptr));
+    DestroyMenu(menu);
+    if (chosen > 0 && acceptsInput())
+        box.command(static_cast<EditCommand>(chosen - 1));
     invalidate();
 }
 
@@ -404,6 +437,7 @@ void Win32Window::mouseReleased(LPARAM l)
 {
     const POINT at = logicalPoint(l);
     // Taken before the capture goes: losing it forgets the press.
+    selectingIn_ = nullptr;
     const Control* button = std::exchange(pressedButton_, nullptr);
     const bool pressed = std::exchange(pressed_, false);
     if (GetCapture() == window_)
@@ -419,13 +453,13 @@ void Win32Window::mouseReleased(LPARAM l)
                       static_cast<float>(at.y) * twipsPerPixel);
 }
 
-void Win32Window::openList(ComboBox& list)
+void Win32Window::openComboList(ComboBox& list)
 {
     RECT area = deviceRect(list, dpi());
     MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&area), 2);
     std::vector<std::wstring> items;
     for (const std::string& item : list.items())
-        items.push_back(wideOf(item));
+        items.push_back(text::wideOf(item));
     dropDown_ = std::make_unique<DropDownList>(window_, area, std::move(items), list.ListIndex(),
                                                fontFor(Font{}, dpi()), [this, &list](int picked) {
                                                    if (picked >= 0 && acceptsInput())
@@ -434,7 +468,27 @@ void Win32Window::openList(ComboBox& list)
                                                });
 }
 
-// Keys that give no character go to the model here; the rest wait for their character.
+// A right click on a text box, or Shift+F10 and the menu key in the focused one.
+void Win32Window::contextMenu(LPARAM l)
+{
+    const Desktop& desktop = backend_.desktop();
+    POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    TextBox* box = nullptr;
+    if (l == -1) {
+        box = dynamic_cast<TextBox*>(form_.focusedControl());
+        if (box)
+            at = {toPixels(box->Left), toPixels(box->Top + box->Height)};
+    } else {
+        ScreenToClient(window_, &at);
+        at = {desktop.toLogical(at.x), desktop.toLogical(at.y)};
+        box = dynamic_cast<TextBox*>(widgetAt(at));
+    }
+    if (box && acceptsInput())
+        showEditMenu(*box, at);
+}
+
+// Keys that give no character go to the model here, and so does Ctrl with a letter (a
+// command, or a control code for the form); the rest wait for their character.
 bool Win32Window::keyDown(WPARAM key, bool system, bool altHeld)
 {
     KillTimer(window_, hintTimer);
@@ -443,32 +497,26 @@ bool Win32Window::keyDown(WPARAM key, bool system, bool altHeld)
     if (dropDown_ && dropDown_->isOpen() && dropDown_->key(key))
         return true;
     int shift = shiftState();
-    if (system) {
-        // The message says whether Alt was down as it was sent (the context code).
-        if (altHeld)
-            shift |= 4;
+    // The message says whether Alt was down as it was sent (the context code).
+    if (system && altHeld)
+        shift |= shiftKey::alt;
+    const bool ctrlOnly = (shift & shiftKey::ctrl) && !(shift & shiftKey::alt);
+    if (isLetterKey(key) && (ctrlOnly || (system && (shift & shiftKey::alt)))) {
         // Alt and a letter: an access key of the window, never a character.
-        if (!isLetterKey(key) || !(shift & 4))
-            return false;
-        KeyPress press = KeyPress::ofAscii(std::towlower(static_cast<wint_t>(key)));
-        press.shift = shift;
-        toModel(press, key, {});
+        toModel(KeyPress::of(Key::Other, shift, static_cast<char>(key)));
         return true;
     }
     const Key kind = keyOf(key);
-    if (kind == Key::Other && key != VK_F4)
+    // Alt with other keys is the system's (Alt+F4 closes), but Alt+Down opens a list.
+    if (kind == Key::Other || (system && kind != Key::Down))
         return false;
-    KeyPress press;
-    press.key = kind;
-    press.keyAscii = asciiOf(kind);
-    press.shift = shift;
-    toModel(press, key, {});
+    toModel(KeyPress::of(kind, shift));
     return true;
 }
 
 void Win32Window::character(wchar_t unit)
 {
-    // The characters of Return, Escape, Tab and Backspace went with their keys.
+    // The characters of Return, Escape, Tab, Backspace and Ctrl's letters went with their keys.
     if (unit < 32 || unit == 127)
         return;
     std::wstring typed(1, unit);
@@ -481,117 +529,16 @@ void Win32Window::character(wchar_t unit)
             return;
         typed.insert(typed.begin(), std::exchange(highSurrogate_, 0));
     }
-    KeyPress press;
+    KeyPress press = KeyPress::ofText(text::utf8Of(typed));
     press.shift = shiftState();
     press.letter = std::exchange(lastLetter_, 0);
-    // A character beyond Latin-1 has no code for the form, as on the other platforms.
-    if (typed.size() == 1 && unit <= 0xFF) {
-        press.key = Key::Character;
-        press.keyAscii = unit;
-    }
-    toModel(press, 0, typed);
+    toModel(press);
 }
 
-void Win32Window::toModel(const KeyPress& press, WPARAM key, const std::wstring& typed)
+void Win32Window::toModel(const KeyPress& press)
 {
-    if (!acceptsInput())
-        return;
-    if (form_.keyDown(press) != KeyRoute::ToControl)
-        return;
-    FocusableControl* focused = form_.focusedControl();
-    if (!focused)
-        return;
-    if (focused->kind() == ControlKind::TextBox)
-        editText(static_cast<TextBox&>(*focused), key, typed);
-    else if (focused->kind() == ControlKind::ComboBox)
-        moveInList(static_cast<ComboBox&>(*focused), key, typed);
-}
-
-// What a single-line edit control does with a key: the text goes to the model as the
-// player made it, and the model keeps what it allows.
-void Win32Window::editText(TextBox& box, WPARAM key, const std::wstring& typed)
-{
-    std::wstring text = wideOf(box.Text);
-    std::size_t& caret = caretOf(box);
-    caret = std::min(caret, text.size());
-    const auto step = [&](std::size_t at, bool forward) {
-        if (forward)
-            return at < text.size() ? at + (IS_HIGH_SURROGATE(text[at]) ? 2 : 1) : at;
-        return at > 0 ? at - (at > 1 && IS_LOW_SURROGATE(text[at - 1]) ? 2 : 1) : at;
-    };
-    bool edited = false;
-    switch (key) {
-    case VK_LEFT: caret = step(caret, false); break;
-    case VK_RIGHT: caret = step(caret, true); break;
-    case VK_HOME: caret = 0; break;
-    case VK_END: caret = text.size(); break;
-    case VK_BACK:
-        if (caret > 0) {
-            const std::size_t from = step(caret, false);
-            text.erase(from, caret - from);
-            caret = from;
-            edited = true;
-        }
-        break;
-    case VK_DELETE:
-        if (caret < text.size()) {
-            text.erase(caret, step(caret, true) - caret);
-            edited = true;
-        }
-        break;
-    case 0:
-        text.insert(caret, typed);
-        caret += typed.size();
-        edited = true;
-        break;
-    default: break;
-    }
-    if (edited && !box.Locked)
-        box.typed(utf8Of(text));
-    caret = std::min(caret, wideOf(box.Text).size());
-    invalidate();
-}
-
-// What a closed drop-down list does with a key: the arrows pick the next or previous
-// item, a character the next item it begins, F4 and Alt+Down open the list.
-void Win32Window::moveInList(ComboBox& list, WPARAM key, const std::wstring& typed)
-{
-    const int count = static_cast<int>(list.items().size());
-    if (count == 0)
-        return;
-    const int at = list.ListIndex();
-    int pick = at;
-    switch (key) {
-    case VK_UP:
-    case VK_LEFT: pick = std::max(0, at - 1); break;
-    case VK_DOWN:
-        if (GetKeyState(VK_MENU) < 0) {
-            openList(list);
-            return;
-        }
-        [[fallthrough]];
-    case VK_RIGHT: pick = std::min(count - 1, at + 1); break;
-    case VK_HOME:
-    case VK_PRIOR: pick = 0; break;
-    case VK_END:
-    case VK_NEXT: pick = count - 1; break;
-    case VK_F4: openList(list); return;
-    case 0:
-        for (int i = 1; i <= count; ++i) {
-            const int candidate = (at + i) % count;
-            const std::wstring item = wideOf(list.items()[static_cast<std::size_t>(candidate)]);
-            if (!item.empty() && !typed.empty() &&
-                std::towupper(static_cast<wint_t>(item[0])) ==
-                    std::towupper(static_cast<wint_t>(typed[0]))) {
-                pick = candidate;
-                break;
-            }
-        }
-        break;
-    default: break;
-    }
-    if (pick != at)
-        list.pick(pick);
+    if (acceptsInput())
+        form_.keyDown(press);
     invalidate();
 }
 
@@ -616,6 +563,8 @@ bool Win32Window::refusedInReplay(UINT message, WPARAM w)
     case WM_SYSCHAR:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_CONTEXTMENU:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -634,9 +583,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM w, LPARAM l)
     case WM_PAINT: paint(); return 0;
     case WM_ERASEBKGND: return 1; // the buffer covers every pixel
     case WM_MOUSEMOVE: mouseMoved(l, w); return 0;
-    case WM_LBUTTONDOWN: mousePressed(l); return 0;
+    case WM_LBUTTONDOWN: mousePressed(l, 1); return 0;
+    case WM_LBUTTONDBLCLK: mousePressed(l, 2); return 0;
+    case WM_CONTEXTMENU: contextMenu(l); return 0;
     case WM_LBUTTONUP: mouseReleased(l); return 0;
     case WM_CAPTURECHANGED:
+        selectingIn_ = nullptr;
         if (pressedButton_) {
             pressedButton_ = nullptr;
             invalidate();
@@ -654,7 +606,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM w, LPARAM l)
             POINT at{};
             GetCursorPos(&at);
             if (hovered_)
-                hint_->show(wideOf(static_cast<const FocusableControl*>(hovered_)->ToolTipText), at,
+                hint_->show(text::wideOf(static_cast<const FocusableControl*>(hovered_)->ToolTipText), at,
                             fontFor(Font{}, dpi()));
         }
         return 0;

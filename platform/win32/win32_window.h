@@ -29,9 +29,8 @@ class HoverHint;
 // A loaded form on the screen: a frameless pop-up (or, for a dialog, one with a caption)
 // that stands where the model has it, cut to its shape, painted from a buffer of its own.
 // It draws every control itself, the text box, list and buttons too: the model keeps
-// their focus, keys and text, and the window passes the player's mouse and keys on to it
-// as the model's events, editing the focused control only where the model leaves a key
-// to it.
+// their focus, keys, text, caret and selection, and the window passes the player's mouse
+// and keys on to it as the model's events, measured in characters where a text box needs.
 class Win32Window final : public FormPeer {
 public:
     Win32Window(Form& form, Win32Backend& backend);
@@ -47,6 +46,7 @@ public:
     bool setShape(const Region& pixels) override;
     void focus() override;
     void focusControl(Control& control) override;
+    void openList(Control& list) override;
 
     HWND handle() const { return window_; }
     const Form& form() const { return form_; }
@@ -74,17 +74,17 @@ private:
     bool onWindow(POINT logical) const;
     FocusableControl* widgetAt(POINT logical) const;
     void mouseMoved(LPARAM l, WPARAM w);
-    void mousePressed(LPARAM l);
+    void mousePressed(LPARAM l, int clicks);
     void mouseReleased(LPARAM l);
-    void pressWidget(FocusableControl& widget, POINT logical);
+    void pressWidget(FocusableControl& widget, POINT logical, int clicks);
+    std::size_t characterAt(const TextBox& box, POINT logical) const;
+    void contextMenu(LPARAM l);
+    void showEditMenu(TextBox& box, POINT logical);
     bool keyDown(WPARAM key, bool system, bool altHeld);
     void character(wchar_t unit);
-    void toModel(const KeyPress& press, WPARAM key, const std::wstring& typed);
-    void editText(TextBox& box, WPARAM key, const std::wstring& typed);
-    void moveInList(ComboBox& list, WPARAM key, const std::wstring& typed);
-    void openList(ComboBox& list);
+    void toModel(const KeyPress& press);
+    void openComboList(ComboBox& list);
     void closeRequested();
-    std::size_t& caretOf(const Control& box) { return carets_[&box]; }
 
     Form& form_;
     Win32Backend& backend_;
@@ -103,7 +103,7 @@ private:
     bool pressed_ = false;        // the left button went down on the window
     const Control* pressedButton_ = nullptr;
     const Control* hovered_ = nullptr;
-    std::map<const Control*, std::size_t> carets_;
+    TextBox* selectingIn_ = nullptr; // the text box the left button went down in
     char lastLetter_ = 0; // the letter key whose character comes next
     wchar_t highSurrogate_ = 0;
     std::unique_ptr<DropDownList> dropDown_;

@@ -5,6 +5,7 @@
 #include "platform/replay/windows_text.h"
 #include "platform/win32/console.h"
 #include "platform/win32/win32_fonts.h"
+#include "text/utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 namespace {
 
 using platform::Font;
-using platform::replay::narrowed;
-using platform::replay::widened;
 
 // Set in a child that the arguments test starts: it writes its UTF-8 arguments there.
 constexpr wchar_t echoVariable[] = L"ORVANTA_ECHO_ARGUMENTS";
@@ -30,7 +29,7 @@ bool installed(const std::string& family)
 {
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
-    const std::wstring name = widened(family);
+    const std::wstring name = text::wideOf(family);
     name.copy(wanted.lfFaceName, LF_FACESIZE - 1);
     bool found = false;
     HDC screen = GetDC(nullptr);
@@ -65,7 +64,7 @@ Drawn drawnWith(const Font& font, int dpi)
     SelectObject(dc, before);
     DeleteDC(dc);
     DeleteObject(created);
-    return {narrowed(face), static_cast<int>(-asked.lfHeight), static_cast<int>(metrics.tmWeight)};
+    return {text::utf8Of(face), static_cast<int>(-asked.lfHeight), static_cast<int>(metrics.tmWeight)};
 }
 
 TEST(ShippedFonts, EachFaceOfTheGameIsDrawnInItsLookAlikeAtTheTablesSize)
@@ -176,7 +175,7 @@ TEST(Utf8Arguments, SplitAsWindowsSplitsACommandLine)
         {L"orvanta.exe \u00df", {"orvanta.exe", "\xc3\x9f"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::utf8Arguments(c.commandLine), c.arguments) << narrowed(c.commandLine);
+        EXPECT_EQ(platform::utf8Arguments(c.commandLine), c.arguments) << text::utf8Of(c.commandLine);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #if defined(_WIN32)
 #include "platform/replay/windows_text.h"
+#include "text/utf16.h"
 
 #include <windows.h>
 
@@ -254,7 +255,7 @@ std::vector<std::string> utf8Arguments()
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     for (int at = 0; wide && at < count; ++at)
-        arguments.push_back(platform::replay::narrowed(wide[at]));
+        arguments.push_back(text::utf8Of(wide[at]));
     LocalFree(wide);
     return arguments;
 }
