@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Awkward names through the real name box: a huge paste, emoji, right-to-left text,
 # combining marks, control characters, only spaces. Each is kept exactly (cut at ten
-# characters); one of them plays a game, is named by the Escape question and comes back
+# characters); a full box refuses a keystroke, and cut and undo work as in any text box; one of them plays a game, is named by the Escape question and comes back
 # on the end screen. Then SIGINT ends the game cleanly. Recorded, the game replays
 # headless with every name typed kept exactly.
 # usage: names_e2e.sh <orvanta binary> <clipboard tool> <orvanta-sim> <artefacts folder>
@@ -10,11 +10,14 @@ source "$(dirname "$0")/x11.sh"
 arguments game clipboard_tool sim artefacts -- "$@"
 own_xvfb 1024x768
 
-expect_kept() { # pasted, expected, what
-  paste_into_text_box "$1"
+expect_box() { # expected, what
   local kept
   kept=$(copy_text_box)
-  [ "$kept" = "$2" ] || fail "the name box turned $3 into '$kept', expected '$2'"
+  [ "$kept" = "$1" ] || fail "the name box turned $2 into '$kept', expected '$1'"
+}
+expect_kept() { # pasted, expected, what
+  paste_into_text_box "$1"
+  expect_box "$2" "$3"
 }
 # Each awkward name into the name box, the last kept there to play with.
 name=$'Zo\u00eb\u0301\U0001F3C0\u05e9\u05dc\u05d5'
@@ -29,6 +32,13 @@ awkward_names() {
   expect_kept $'Zoe\u0308 e\u0301\u0301' $'Zoe\u0308 e\u0301\u0301' "combining marks"
   expect_kept $'A\tB\001C' $'A\tB\001C' "control characters"
   expect_kept "   " "   " "only spaces"
+  paste_into_text_box ABCDEFGHIJ
+  xdotool key --clearmodifiers Home z z
+  expect_box ABCDEFGHIJ "a full box, Home and zz"
+  xdotool key --clearmodifiers End shift+Home ctrl+x Q
+  expect_box Q "a cut of the whole name and a Q"
+  xdotool key --clearmodifiers ctrl+z ctrl+z
+  expect_box ABCDEFGHIJ "the Q and the cut undone"
   expect_kept $'Ann \U0001F3C0\U0001F3C0\U0001F3C0\U0001F3C0' $'Ann \U0001F3C0\U0001F3C0\U0001F3C0' \
     "emoji past the tenth character"
   paste_into_text_box "$name"

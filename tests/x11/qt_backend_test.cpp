@@ -20,7 +20,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -798,6 +800,66 @@ TEST_F(QtBackendTest, KeysGoToTheModelFirstAndTheLineEditStillEdits)
     QTest::keyClick(button, Qt::Key_Backtab);
     EXPECT_EQ(form.focusedControl(), &form.name);
     EXPECT_EQ(form.name.Text.get(), "An");
+}
+
+// The line edit only shows the model's text box; whatever reaches it (keys, the pointer,
+// an input method, the clipboard) is the model's to decide, and it shows the outcome.
+TEST_F(QtBackendTest, TheLineEditShowsTheModelsTextBoxWhateverReachesIt)
+{
+    KeyForm form;
+    form.name.MaxLength = 10;
+    form.Show();
+    auto* edit = dynamic_cast<QWidget*>(form.peer())->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(waitFor([&] { return isViewable(windowOf(form)); }));
+    const auto shows = [&](const std::string& text, int anchor, int caret) {
+        EXPECT_EQ(form.name.Text.get(), text);
+        EXPECT_EQ(edit->text().toStdString(), text);
+        EXPECT_EQ(static_cast<int>(form.name.anchor()), anchor);
+        EXPECT_EQ(static_cast<int>(form.name.caret()), caret);
+        EXPECT_EQ(edit->cursorPosition(), caret);
+        EXPECT_EQ(edit->selectionLength(), std::abs(caret - anchor));
+    };
+
+    QTest::keyClicks(edit, "ABCDEFGHIJ");
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, "zz"); // a full box refuses them
+    shows("ABCDEFGHIJ", 0, 0);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    shows("ABCDEFGHIJ", 0, 10);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ABCDEFGHIJ"));
+
+    QInputMethodEvent composing(QStringLiteral("e"), {});
+    QApplication::sendEvent(edit, &composing); // replaces the selection as it starts
+    shows("", 0, 0);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("\u00e9t\u00e9"));
+    QApplication::sendEvent(edit, &committed);
+    shows("\u00e9t\u00e9", 3, 3);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral(" Ann"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    shows("\u00e9t\u00e9 Ann", 7, 7);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+    shows("\u00e9t\u00e9 Ann", 4, 7);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    shows("\u00e9t\u00e9", 3, 3);
+}
+
+TEST_F(QtBackendTest, AReadOnlyTextBoxIsAReadOnlyLineEdit)
+{
+    KeyForm form;
+    form.name.Locked = true;
+    form.name.Text = "Ann";
+    form.Show();
+    auto* edit = dynamic_cast<QWidget*>(form.peer())->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly()); // Qt draws no cursor in it
+    QTest::keyClicks(edit, "xy");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(form.name.Text.get(), "Ann");
+    EXPECT_EQ(edit->text(), QStringLiteral("Ann"));
 }
 
 // --- The end of the program ----------------------------------------------------------------
