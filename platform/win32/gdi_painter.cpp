@@ -145,7 +145,7 @@ void paintLabel(HDC dc, const Label& label, int dpi)
     }
     if (label.wordWrap)
         format |= DT_WORDBREAK;
-    drawText(dc, text::wideOf(label.Caption), textArea, format, fontFor(label.font, dpi),
+    drawText(dc, text::wideOf(label.Caption.get()), textArea, format, fontFor(label.font, dpi),
              label.ForeColor.get());
 }
 
@@ -218,7 +218,7 @@ void paintTextBox(HDC dc, const TextBox& box, bool focused, int dpi)
     fill(dc, area, GetSysColor(box.Locked ? COLOR_BTNFACE : COLOR_WINDOW));
     DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
     const RECT text = textArea(box, dpi);
-    const std::wstring shown = text::wideOf(box.Text);
+    const std::wstring shown = text::wideOf(box.Text.get());
     constexpr UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     const HFONT font = fontFor(box.font, dpi);
     const HRGN clip = CreateRectRgnIndirect(&text);
@@ -348,7 +348,7 @@ HFONT fontFor(const Font& font, int dpi)
 int caretOffset(HDC dc, const Control& textBox, std::size_t length, int dpi)
 {
     const auto& box = static_cast<const TextBox&>(textBox);
-    const std::wstring text = text::wideOf(box.Text);
+    const std::wstring text = text::wideOf(box.Text.get());
     length = std::min(length, text.size());
     const HGDIOBJ old = SelectObject(dc, fontFor(box.font, dpi));
     SIZE extent{};
@@ -360,7 +360,7 @@ int caretOffset(HDC dc, const Control& textBox, std::size_t length, int dpi)
 std::size_t caretAt(HDC dc, const Control& textBox, int x, int dpi)
 {
     const auto& box = static_cast<const TextBox&>(textBox);
-    const std::size_t length = text::wideOf(box.Text).size();
+    const std::size_t length = text::wideOf(box.Text.get()).size();
     const int offset = x - textArea(textBox, dpi).left;
     // The boundary nearest the point.
     std::size_t best = 0;

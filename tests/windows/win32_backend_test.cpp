@@ -167,6 +167,7 @@ public:
     {
         nameLabel.accessKeyTarget = &name;
         name.TabIndex = 0;
+        name.MaxLength = 10;
         play.TabIndex = 1;
         play.onClick = [this] { ++presses; };
     }
@@ -186,6 +187,28 @@ constexpr LPARAM altHeld = 1 << 29; // a system key's context code
 
 Message typed(wchar_t unit) { return {WM_CHAR, unit}; }
 Message key(WPARAM key) { return {WM_KEYDOWN, key}; }
+// Not a message: a shift key held down (or let go) for the messages after it.
+Message hold(BYTE shiftKey, bool down = true) { return {WM_NULL, shiftKey, down}; }
+std::vector<Message> typedText(const wchar_t* text)
+{
+    std::vector<Message> messages;
+    for (; *text; ++text)
+        messages.push_back(typed(*text));
+    return messages;
+}
+std::vector<Message> operator+(std::vector<Message> a, const std::vector<Message>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void holdKey(BYTE shiftKey, bool down)
+{
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[shiftKey] = down ? 0x80 : 0;
+    SetKeyboardState(state);
+}
 
 struct KeyCase {
     const char* what;
@@ -220,6 +243,30 @@ TEST_F(Win32BackendTest, KeysReachTheModelAndTheFocusedTextBox)
          "z",
          "Text1",
          0},
+        {"a full box refuses a keystroke at its start",
+         typedText(L"ABCDEFGHIJ") + std::vector{key(VK_HOME), typed('z'), typed('z')},
+         "ABCDEFGHIJ",
+         "Text1",
+         0},
+        {"Shift+Home selects, a character replaces the selection",
+         typedText(L"Ann Lee") + std::vector{hold(VK_SHIFT), key(VK_HOME), hold(VK_SHIFT, false),
+                                             typed('B')},
+         "B",
+         "Text1",
+         0},
+        {"Ctrl+A and Ctrl+C copy, Ctrl+V pastes, Ctrl+Z undoes the paste",
+         typedText(L"Ann") + std::vector{hold(VK_CONTROL), key('A'), key('C'), key(VK_END), key('V'),
+                                         key('V'), key('Z'), hold(VK_CONTROL, false)},
+         "AnnAnn",
+         "Text1",
+         0},
+        {"Shift+Delete cuts, Shift+Insert pastes",
+         typedText(L"Ann") + std::vector{hold(VK_SHIFT), key(VK_LEFT), key(VK_DELETE),
+                                         hold(VK_SHIFT, false), key(VK_HOME), hold(VK_SHIFT),
+                                         key(VK_INSERT), hold(VK_SHIFT, false)},
+         "nAn",
+         "Text1",
+         0},
     };
     EntryForm form;
     program.dispatch([&] { form.Show(); });
@@ -231,12 +278,17 @@ TEST_F(Win32BackendTest, KeysReachTheModelAndTheFocusedTextBox)
             form.focusControl(&form.name);
         });
         form.presses = 0;
-        for (const Message& m : c.messages)
+        for (const Message& m : c.messages) {
+            if (m.message == WM_NULL) {
+                holdKey(static_cast<BYTE>(m.w), m.l != 0);
+                continue;
+            }
             PostMessageW(window, m.message, m.w, m.l);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
         }
         EXPECT_EQ(form.name.Text.get(), c.text);
         ASSERT_NE(form.focusedControl(), nullptr);
