@@ -1,4 +1,4 @@
-#include "ball/clock.h"
+#include "forms/clock.h"
 #include "core/modafs.h"
 #include "platform/screen.h"
 

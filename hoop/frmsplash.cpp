@@ -1,4 +1,4 @@
-#include "hoop/frmsplash.h"
+#include "forms/frmsplash.h"
 
 namespace orvanta {
 

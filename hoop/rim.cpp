@@ -1,9 +1,9 @@
-#include "ball/clock.h"
-#include "board/form1.h"
+#include "forms/clock.h"
+#include "forms/form1.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "core/windows.h"
-#include "hoop/frmsplash.h"
+#include "forms/window.h"
+#include "forms/frmsplash.h"
 #include "platform/msgbox.h"
 
 namespace orvanta {

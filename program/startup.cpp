@@ -1,8 +1,8 @@
 #include "program/startup.h"
 
 #include "core/modafs.h"
-#include "core/windows.h"
-#include "screens/frmloading.h"
+#include "forms/window.h"
+#include "forms/frmloading.h"
 
 namespace orvanta {
 

@@ -1,4 +1,4 @@
-#include "screens/form2.h"
+#include "forms/form2.h"
 
 namespace orvanta {
 

@@ -1,11 +1,11 @@
-#include "screens/frmend.h"
+#include "forms/frmend.h"
 
-#include "ball/clock.h"
+#include "forms/clock.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "core/windows.h"
-#include "screens/form2.h"
-#include "screens/frmsplash1.h"
+#include "forms/window.h"
+#include "forms/form2.h"
+#include "forms/frmsplash1.h"
 
 namespace orvanta {
 

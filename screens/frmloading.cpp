@@ -1,7 +1,7 @@
-#include "screens/frmloading.h"
+#include "forms/frmloading.h"
 
-#include "core/windows.h"
-#include "screens/frmsplash1.h"
+#include "forms/window.h"
+#include "forms/frmsplash1.h"
 
 namespace orvanta {
 

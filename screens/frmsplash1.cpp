@@ -1,9 +1,9 @@
-#include "screens/frmsplash1.h"
+#include "forms/frmsplash1.h"
 
-#include "ball/clock.h"
+#include "forms/clock.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "core/windows.h"
+#include "forms/window.h"
 #include "platform/msgbox.h"
 
 namespace orvanta {

@@ -2,7 +2,7 @@
 // timers on hidden windows, the order of ticks and the dispatch boundary.
 
 #include "core/integer.h"
-#include "core/windows.h"
+#include "forms/window.h"
 #include "platform/control.h"
 #include "platform/timer.h"
 #include "platform/timer_schedule.h"

@@ -6,8 +6,8 @@
 
 #include "platform/control.h"
 #include "platform/taken_events.h"
-#include "screens/frmend.h"
-#include "screens/frmsplash1.h"
+#include "forms/frmend.h"
+#include "forms/frmsplash1.h"
 
 #include <map>
 #include <sstream>

@@ -57,9 +57,18 @@ loading_then_entry() {
   loading=$(wait_window "Form Loading" 20) # Wine's own start comes first
   expect_geometry "$loading" 347 275 330 218 "the loading screen"
   screenshot "$artefacts/1-loading.png"
-  wait_window "Orvanta Basketball" 8 >/dev/null
+  local entry
+  entry=$(wait_window "Orvanta Basketball" 8)
   wait_gone "Form Loading"
   screenshot "$artefacts/2-entry.png"
+  # The name box as a Windows player tries it: full, Home, two more characters (refused),
+  # then Ctrl+A and Delete; the replay has each text the box held.
+  settled_geometry "$entry"
+  xdotool mousemove $((X + 40)) $((Y + 40))
+  xdotool windowfocus --sync "$entry"
+  xdotool key --clearmodifiers alt+p
+  xdotool type --delay 20 ABCDEFGHIJ
+  xdotool key --clearmodifiers Home z z ctrl+a Delete
 }
 watch_ball "$x_watch"
 # Played without --record: a recorded game is not kept, and this one must be; the program
@@ -120,6 +129,11 @@ field() { sed -E "s/.*\"$1\": (\"[^\"]*\"|[^,}]*).*/\\1/" <<<"$(grep '"rank"' "$
   fail "--games lists $(cat "$artefacts/games.json")"
 kept_replay=$(winepath -u "$(field replay | tr -d '"' | sed 's/\\\\/\\/g')")
 [ -f "$kept_replay" ] || fail "the listed replay $kept_replay is not there"
+
+echo "The name box's texts, as the kept game has them: the full box took no z"
+typed=$(zcat "$kept_replay" | sed -n 's/^[0-9]* type frmSplash1 text1 =//p' | tr '\n' ' ')
+[ "$typed" = "A AB ABC ABCD ABCDE ABCDEF ABCDEFG ABCDEFGH ABCDEFGHI ABCDEFGHIJ  A An Ann " ] ||
+  fail "the name box held, in turn: $typed"
 
 echo "The kept game replays headless to what the program filed, and X saw the replay's path"
 summary=$(replay_summary "$sim" "$kept_replay" "$artefacts/replay-trace.txt")
