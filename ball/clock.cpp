@@ -1,9 +1,7 @@
-#include "forms/clock.h"
+#include "ball/clock.h"
 
-#include "forms/form1.h"
+#include "core/game_windows.h"
 #include "core/modafs.h"
-#include "forms/window.h"
-#include "forms/frmsplash.h"
 
 namespace orvanta {
 
@@ -33,10 +31,12 @@ clock::clock() : Form("clock", 960, 960)
 // ball only once it is cut to shape.
 void clock::Form_Load()
 {
-    window<frmSplash>().Show();
-    window<Form1>().Show();
+    formOf<frmSplash>().Show();
+    formOf<Form1>().Show();
     MakeTransparent(*this, rgb(255, 0, 255));
     Show(ShowMode::Modal);
 }
+
+template platform::Form& formOf<clock>();
 
 } // namespace orvanta

@@ -1,4 +1,4 @@
-#include "forms/clock.h"
+#include "ball/clock.h"
 #include "core/modafs.h"
 
 namespace orvanta {

@@ -1,9 +1,7 @@
-#include "forms/form1.h"
+#include "board/form1.h"
 
-#include "forms/clock.h"
+#include "core/game_windows.h"
 #include "core/modafs.h"
-#include "forms/window.h"
-#include "forms/frmsplash.h"
 #include "platform/screen.h"
 
 namespace orvanta {
@@ -49,7 +47,7 @@ void Form1::Form_Load()
     Label2.Caption = AFS().PlayerName;
     Left = 0;
     Top = Screen.Height - Height;
-    frmSplash& hoop = window<frmSplash>();
+    platform::Form& hoop = formOf<frmSplash>();
     hoop.Left = Screen.Width / 2 - hoop.Width / 2;
     hoop.Top = Screen.Width / 8;
 }
@@ -58,11 +56,13 @@ void Form1::Form_Load()
 void Form1::Timer1_Timer()
 {
     modAFS& afs = AFS();
-    clock& ball = window<clock>();
+    platform::Form& ball = formOf<clock>();
     if (ball.Left < Width && ball.Top + ball.Height > Top)
         afs.BallSpeedY = -afs.BallSpeedY;
     if (Top - ball.Height < ball.Top && Left + Width > ball.Left)
         afs.BallSpeedX = -afs.BallSpeedX;
 }
+
+template platform::Form& formOf<Form1>();
 
 } // namespace orvanta

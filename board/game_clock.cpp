@@ -1,11 +1,8 @@
-#include "forms/clock.h"
-#include "forms/form1.h"
+#include "board/form1.h"
+#include "core/game_windows.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "forms/window.h"
-#include "forms/frmsplash.h"
 #include "platform/msgbox.h"
-#include "forms/frmend.h"
 
 namespace orvanta {
 
@@ -18,11 +15,11 @@ void Form1::Timer2_Timer()
 {
     modAFS& afs = AFS();
     if (afs.SecondsLeft <= 0) {
-        window<clock>().Hide();
-        window<frmSplash>().Hide();
+        formOf<clock>().Hide();
+        formOf<frmSplash>().Hide();
         Hide();
         MsgBox("Times up, lets see how you did!", msgbox::okOnly, "Whats the score?");
-        window<frmend>().Show();
+        formOf<frmend>().Show();
         Timer2.Enabled = false;
     } else {
         afs.SecondsLeft = afs.SecondsLeft - 1;

@@ -1,5 +1,6 @@
-#include "forms/frmsplash.h"
+#include "hoop/frmsplash.h"
 
+#include "core/game_windows.h"
 namespace orvanta {
 
 using namespace platform;
@@ -58,5 +59,7 @@ void frmSplash::Timer2_Timer()
         Image2.Visible = false;
     }
 }
+
+template platform::Form& formOf<frmSplash>();
 
 } // namespace orvanta

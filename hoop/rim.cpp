@@ -1,9 +1,8 @@
-#include "forms/clock.h"
-#include "forms/form1.h"
+#include "board/form1.h"
+#include "core/game_windows.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "forms/window.h"
-#include "forms/frmsplash.h"
+#include "hoop/frmsplash.h"
 #include "platform/msgbox.h"
 
 namespace orvanta {
@@ -26,7 +25,7 @@ float frmSplash::S2B() const { return S2T() + Shape2.Height; }
 void frmSplash::Timer1_Timer()
 {
     modAFS& afs = AFS();
-    clock& ball = window<clock>();
+    platform::Form& ball = formOf<clock>();
     const auto BL = [&] { return ball.Left.get(); };
     const auto BT = [&] { return ball.Top.get(); };
     const auto BR = [&] { return BL() + ball.Width; };

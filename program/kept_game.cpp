@@ -1,6 +1,6 @@
 #include "program/kept_game.h"
 
-#include "forms/form1.h"
+#include "board/form1.h"
 #include "platform/program.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "program/play.h"
 
-#include "forms/clock.h"
-#include "forms/form1.h"
+#include "ball/clock.h"
+#include "board/form1.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "forms/frmsplash.h"
+#include "hoop/frmsplash.h"
 #include "platform/program.h"
-#include "forms/frmsplash1.h"
+#include "screens/frmsplash1.h"
 
 #include <algorithm>
 #include <cmath>

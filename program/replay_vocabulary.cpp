@@ -1,14 +1,14 @@
 #include "program/replay_vocabulary.h"
 
-#include "forms/clock.h"
-#include "forms/form1.h"
-#include "forms/frmsplash.h"
+#include "ball/clock.h"
+#include "board/form1.h"
+#include "hoop/frmsplash.h"
 #include "platform/control.h"
 #include "platform/timer.h"
-#include "forms/form2.h"
-#include "forms/frmend.h"
-#include "forms/frmloading.h"
-#include "forms/frmsplash1.h"
+#include "screens/form2.h"
+#include "screens/frmend.h"
+#include "screens/frmloading.h"
+#include "screens/frmsplash1.h"
 #include "text/shown.h"
 
 namespace orvanta {

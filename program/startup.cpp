@@ -1,8 +1,8 @@
 #include "program/startup.h"
 
+#include "core/game_windows.h"
 #include "core/modafs.h"
-#include "forms/window.h"
-#include "forms/frmloading.h"
+#include "screens/frmloading.h"
 
 namespace orvanta {
 

@@ -1,5 +1,6 @@
-#include "forms/form2.h"
+#include "screens/form2.h"
 
+#include "core/game_windows.h"
 namespace orvanta {
 
 using namespace platform;
@@ -23,5 +24,7 @@ Form2::Form2() : Form("Form2", 4560, 3015)
 }
 
 void Form2::Command1_Click() { Hide(); }
+
+template platform::Form& formOf<Form2>();
 
 } // namespace orvanta

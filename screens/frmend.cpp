@@ -1,11 +1,9 @@
-#include "forms/frmend.h"
+#include "screens/frmend.h"
 
-#include "forms/clock.h"
+#include "core/game_windows.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "forms/window.h"
-#include "forms/form2.h"
-#include "forms/frmsplash1.h"
+#include "screens/frmsplash1.h"
 
 namespace orvanta {
 
@@ -57,15 +55,17 @@ void frmend::Form_Load()
 // The picture falls faster by 10 twips a tick and is thrown back up past 2400.
 void frmend::Timer1_Timer()
 {
-    window<clock>().Hide();
+    formOf<clock>().Hide();
     BounceStep = BounceStep + 10;
     ball.Top = ball.Top + BounceStep.value();
     if (ball.Top > 2400)
         BounceStep = -200;
 }
 
-void frmend::Command1_Click() { window<Form2>().Show(); }
+void frmend::Command1_Click() { formOf<Form2>().Show(); }
 
 void frmend::Command2_Click() { ConfirmExit("Are you sure you want to Exit?"); }
+
+template platform::Form& formOf<frmend>();
 
 } // namespace orvanta

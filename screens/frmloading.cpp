@@ -1,7 +1,6 @@
-#include "forms/frmloading.h"
+#include "screens/frmloading.h"
 
-#include "forms/window.h"
-#include "forms/frmsplash1.h"
+#include "core/game_windows.h"
 
 namespace orvanta {
 
@@ -44,9 +43,11 @@ void frmloading::Form_Click() { handOver(); }
 
 void frmloading::handOver()
 {
-    window<frmSplash1>().Show();
+    formOf<frmSplash1>().Show();
     Timer1.Enabled = false;
     Hide();
 }
+
+template platform::Form& formOf<frmloading>();
 
 } // namespace orvanta

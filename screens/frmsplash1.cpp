@@ -1,9 +1,8 @@
-#include "forms/frmsplash1.h"
+#include "screens/frmsplash1.h"
 
-#include "forms/clock.h"
+#include "core/game_windows.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "forms/window.h"
 #include "platform/msgbox.h"
 
 namespace orvanta {
@@ -78,9 +77,11 @@ void frmSplash1::Command1_Click()
     afs.PlayerName = text1.Text;
     Hide();
     // Loading the ball runs the whole game inside this call.
-    window<clock>().Show();
+    formOf<clock>().Show();
 }
 
 void frmSplash1::Command2_Click() { ConfirmExit("Are you sure you want to Exit?"); }
+
+template platform::Form& formOf<frmSplash1>();
 
 } // namespace orvanta

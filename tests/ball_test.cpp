@@ -1,6 +1,6 @@
 // The ball window: its shape, its motion and the player's touch.
 
-#include "forms/clock.h"
+#include "ball/clock.h"
 #include "sim_fixture.h"
 
 using namespace platform;

@@ -1,8 +1,8 @@
 // The toolkit's event model on the headless backend: loading, modal show, message boxes,
 // timers on hidden windows, the order of ticks and the dispatch boundary.
 
+#include "core/game_windows.h"
 #include "core/integer.h"
-#include "forms/window.h"
 #include "platform/control.h"
 #include "platform/timer.h"
 #include "platform/timer_schedule.h"

@@ -1,9 +1,9 @@
 // The game around the ball: game start, the score board and the game clock.
 
-#include "forms/clock.h"
-#include "forms/form1.h"
-#include "forms/frmsplash.h"
-#include "forms/frmend.h"
+#include "ball/clock.h"
+#include "board/form1.h"
+#include "hoop/frmsplash.h"
+#include "screens/frmend.h"
 #include "sim_fixture.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 // A game kept as it is played, on the headless backend: its row made when the player
 // starts it, its baskets as they fall, and at the end its recording compressed and filed.
 
-#include "forms/clock.h"
-#include "forms/frmsplash.h"
+#include "ball/clock.h"
+#include "hoop/frmsplash.h"
 #include "keep/files.h"
 #include "keep/store.h"
 #include "program/game_run.h"
 #include "program/kept_game.h"
 #include "program/replay_vocabulary.h"
-#include "forms/frmsplash1.h"
+#include "screens/frmsplash1.h"
 #include "sim_fixture.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 // The rim: baskets, landings, the block from below and the sides of the pieces.
 
-#include "forms/clock.h"
-#include "forms/form1.h"
-#include "forms/frmsplash.h"
+#include "ball/clock.h"
+#include "board/form1.h"
+#include "hoop/frmsplash.h"
 #include "sim_fixture.h"
 
 using namespace platform;

@@ -1,10 +1,10 @@
 // The windows around the game: loading, entry, end and About.
 
-#include "forms/clock.h"
-#include "forms/form2.h"
-#include "forms/frmend.h"
-#include "forms/frmloading.h"
-#include "forms/frmsplash1.h"
+#include "ball/clock.h"
+#include "screens/form2.h"
+#include "screens/frmend.h"
+#include "screens/frmloading.h"
+#include "screens/frmsplash1.h"
 #include "sim_fixture.h"
 
 using namespace platform;

@@ -55,9 +55,9 @@ protected:
     platform::Program program{sim};
 };
 
-#include "forms/clock.h"
-#include "forms/window.h"
-#include "forms/frmsplash.h"
+#include "ball/clock.h"
+#include "core/game_windows.h"
+#include "hoop/frmsplash.h"
 
 inline void SimTest::startGame(const std::string& name, int seconds)
 {

@@ -6,8 +6,8 @@
 
 #include "platform/control.h"
 #include "platform/taken_events.h"
-#include "forms/frmend.h"
-#include "forms/frmsplash1.h"
+#include "screens/frmend.h"
+#include "screens/frmsplash1.h"
 
 #include <map>
 #include <sstream>
@@ -30,17 +30,19 @@ public:
 };
 
 const std::map<std::string, Key, std::less<>> keyNames{
-    {"Left", Key::Left},     {"Right", Key::Right},   {"Home", Key::Home},
-    {"End", Key::End},       {"Delete", Key::Delete}, {"Insert", Key::Insert},
-    {"Backspace", Key::Backspace}, {"Up", Key::Up},  {"Down", Key::Down},
+    {"Left", Key::Left},           {"Right", Key::Right},
+    {"Home", Key::Home},           {"End", Key::End},
+    {"Delete", Key::Delete},       {"Insert", Key::Insert},
+    {"Backspace", Key::Backspace}, {"Up", Key::Up},
+    {"Down", Key::Down},
 };
 
 // "shift+ctrl+Left" or "ctrl+V" as a backend hands it over.
 KeyPress keyNamed(std::string name)
 {
     int shift = 0;
-    for (const auto& [prefix, bit] : {std::pair{"shift+", shiftKey::shift},
-                                      std::pair{"ctrl+", shiftKey::ctrl}}) {
+    for (const auto& [prefix, bit] :
+         {std::pair{"shift+", shiftKey::shift}, std::pair{"ctrl+", shiftKey::ctrl}}) {
         if (name.starts_with(prefix)) {
             shift |= bit;
             name.erase(0, std::string_view(prefix).size());
@@ -199,10 +201,10 @@ TEST_F(NameBox, TheGameSettingTheTextStartsTheBoxAfresh)
 TEST_F(NameBox, TabIntoTheBoxSelectsItsTextToBeTypedOver)
 {
     play("type:Ann");
-    ASSERT_TRUE(sim.pressKey(entry(), 9));  // on to Exit
-    ASSERT_TRUE(sim.pressKey(entry(), 9));  // the list
-    ASSERT_TRUE(sim.pressKey(entry(), 9));  // Continue
-    ASSERT_TRUE(sim.pressKey(entry(), 9));  // the name box
+    ASSERT_TRUE(sim.pressKey(entry(), 9)); // on to Exit
+    ASSERT_TRUE(sim.pressKey(entry(), 9)); // the list
+    ASSERT_TRUE(sim.pressKey(entry(), 9)); // Continue
+    ASSERT_TRUE(sim.pressKey(entry(), 9)); // the name box
     EXPECT_EQ(box().anchor(), 0u);
     EXPECT_EQ(box().caret(), 3u);
     play("keys:B");
@@ -222,8 +224,8 @@ TEST_F(EndBoxes, AReadOnlyBoxShowsNoCaretAndOnlySelectsAndCopies)
     EXPECT_FALSE(name.showsCaret());
     EXPECT_FALSE(sim.type(name, "x"));
     sim.clipboard = "Lee";
-    for (const char* key : {"ctrl+A", "ctrl+C", "ctrl+V", "ctrl+X", "Backspace", "Delete",
-                            "shift+Insert", "ctrl+Z"})
+    for (const char* key :
+         {"ctrl+A", "ctrl+C", "ctrl+V", "ctrl+X", "Backspace", "Delete", "shift+Insert", "ctrl+Z"})
         ASSERT_TRUE(sim.pressKey(end(), keyNamed(key))) << key;
     EXPECT_EQ(name.Text.get(), "Ann");
     EXPECT_EQ(sim.clipboard, "Ann");

@@ -1,11 +1,11 @@
 // One whole run through every window, from the program's start to Exit.
 
-#include "forms/clock.h"
-#include "forms/form1.h"
-#include "forms/frmsplash.h"
-#include "forms/frmend.h"
-#include "forms/frmloading.h"
-#include "forms/frmsplash1.h"
+#include "ball/clock.h"
+#include "board/form1.h"
+#include "hoop/frmsplash.h"
+#include "screens/frmend.h"
+#include "screens/frmloading.h"
+#include "screens/frmsplash1.h"
 #include "sim_fixture.h"
 
 using namespace platform;

@@ -1,9 +1,9 @@
 // A whole day on the end screen, in virtual time: the screen a player may leave open.
 // Its timer ticks every 10 ms, so a day is millions of ticks through the real handlers.
 
-#include "forms/clock.h"
-#include "forms/frmend.h"
-#include "forms/frmsplash1.h"
+#include "ball/clock.h"
+#include "screens/frmend.h"
+#include "screens/frmsplash1.h"
 #include "tests/sim_fixture.h"
 
 #include <malloc.h>

@@ -1,10 +1,10 @@
 // The Qt backend on a real X server: what the server itself reports about the windows,
 // and how timers, message boxes and modal windows share the event loop.
 
+#include "core/game_windows.h"
 #include "core/integer.h"
 #include "core/modafs.h"
 #include "core/number_text.h"
-#include "forms/window.h"
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/msgbox.h"
@@ -15,8 +15,8 @@
 #include "platform/qt/sway_work_area.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
-#include "forms/frmend.h"
-#include "forms/frmsplash1.h"
+#include "screens/frmend.h"
+#include "screens/frmsplash1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "tools/orvanta_sim/simulation.h"
 
-#include "forms/clock.h"
-#include "forms/form1.h"
+#include "ball/clock.h"
+#include "board/form1.h"
 #include "core/modafs.h"
-#include "forms/frmsplash.h"
+#include "hoop/frmsplash.h"
 #include "platform/msgbox.h"
 #include "platform/program.h"
 #include "platform/replay/player.h"
@@ -13,8 +13,8 @@
 #include "program/play.h"
 #include "program/replay_vocabulary.h"
 #include "program/startup.h"
-#include "forms/frmend.h"
-#include "forms/frmsplash1.h"
+#include "screens/frmend.h"
+#include "screens/frmsplash1.h"
 #include "text/json.h"
 #include "text/shown.h"
 
