@@ -1,7 +1,6 @@
 #include "platform/control.h"
 
 #include "platform/backend.h"
-#include "platform/form.h"
 #include "platform/program.h"
 #include "text/utf16.h"
 
@@ -12,11 +11,11 @@
 
 namespace platform {
 
-Control::Control(Form& form, ControlKind kind, std::string name, float left, float top, float width,
-                 float height)
+Control::Control(PartHost& form, ControlKind kind, std::string name, float left, float top,
+                 float width, float height)
     : Left(*this, Change::Geometry, left), Top(*this, Change::Geometry, top),
       Width(*this, Change::Geometry, width), Height(*this, Change::Geometry, height),
-      Visible(*this, Change::Visibility, true), form_(form), kind_(kind), name_(std::move(name))
+      Visible(*this, Change::Visibility, true), host_(form), kind_(kind), name_(std::move(name))
 {
     form.add(*this);
 }
@@ -32,9 +31,9 @@ bool Control::contains(float x, float y) const
     return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
 }
 
-void Control::propertyChanged(Change change) { form_.controlChanged(*this, change); }
+void Control::propertyChanged(Change change) { host_.controlChanged(*this, change); }
 
-Label::Label(Form& form, std::string name, float left, float top, float width, float height,
+Label::Label(PartHost& form, std::string name, float left, float top, float width, float height,
              std::string caption)
     : Control(form, ControlKind::Label, std::move(name), left, top, width, height),
       Caption(*this, Change::Text, std::move(caption)),
@@ -58,27 +57,27 @@ char Label::accessKey() const
     return 0;
 }
 
-Image::Image(Form& form, std::string name, float left, float top, float width, float height,
+Image::Image(PartHost& form, std::string name, float left, float top, float width, float height,
              Picture picture)
     : Control(form, ControlKind::Image, std::move(name), left, top, width, height),
       picture(std::move(picture))
 {
 }
 
-Shape::Shape(Form& form, std::string name, ShapeKind shape, float left, float top, float width,
+Shape::Shape(PartHost& form, std::string name, ShapeKind shape, float left, float top, float width,
              float height)
     : Control(form, ControlKind::Shape, std::move(name), left, top, width, height), shape(shape)
 {
 }
 
-Line::Line(Form& form, std::string name, float x1, float y1, float x2, float y2)
+Line::Line(PartHost& form, std::string name, float x1, float y1, float x2, float y2)
     : Control(form, ControlKind::Line, std::move(name), std::min(x1, x2), std::min(y1, y2),
               std::abs(x2 - x1), std::abs(y2 - y1)),
       X1(x1), Y1(y1), X2(x2), Y2(y2)
 {
 }
 
-TextBox::TextBox(Form& form, std::string name, float left, float top, float width, float height)
+TextBox::TextBox(PartHost& form, std::string name, float left, float top, float width, float height)
     : FocusableControl(form, ControlKind::TextBox, std::move(name), left, top, width, height),
       Text(*this, Change::Text)
 {
@@ -98,7 +97,7 @@ void TextBox::edited(bool changed)
         return caretMoved();
     const std::string text = text::utf8Of(edit_.text());
     Program::current().took(
-        TakenEvent::of(EventKind::Type, form().className(), name()).typed(text));
+        TakenEvent::of(EventKind::Type, host().className(), name()).typed(text));
     editing_ = true;
     Text = text;
     editing_ = false;
@@ -123,7 +122,8 @@ void TextBox::insertText(const std::string& text)
     const std::size_t limit = MaxLength > 0 ? static_cast<std::size_t>(MaxLength) : 0;
     const std::u16string units = text::utf16Of(text);
     // One character is a keystroke, refused whole by a full box; more came at once.
-    const bool keystroke = units.size() == 1 || (units.size() == 2 && text::isHighSurrogate(units[0]));
+    const bool keystroke =
+        units.size() == 1 || (units.size() == 2 && text::isHighSurrogate(units[0]));
     edited(edit_.insert(units, limit,
                         keystroke ? LineEdit::Insertion::Keystroke : LineEdit::Insertion::Paste));
 }
@@ -245,7 +245,8 @@ void TextBox::pointerDragged(std::size_t at)
     caretMoved();
 }
 
-ComboBox::ComboBox(Form& form, std::string name, float left, float top, float width, float height)
+ComboBox::ComboBox(PartHost& form, std::string name, float left, float top, float width,
+                   float height)
     : FocusableControl(form, ControlKind::ComboBox, std::move(name), left, top, width, height)
 {
 }
@@ -259,7 +260,7 @@ void ComboBox::AddItem(const std::string& item)
 void ComboBox::pick(int index)
 {
     Program::current().took(
-        TakenEvent::of(EventKind::Pick, form().className(), name()).with(index));
+        TakenEvent::of(EventKind::Pick, host().className(), name()).with(index));
     if (index < -1 || index >= static_cast<int>(items_.size()))
         return;
     listIndex_ = index;
@@ -295,7 +296,7 @@ std::optional<int> itemBeginning(const std::vector<std::string>& items, int from
 void ComboBox::keyDown(const KeyPress& press)
 {
     if (press.key == Key::F4 || (press.key == Key::Down && press.alt())) {
-        if (FormPeer* peer = form().peer())
+        if (FormPeer* peer = host().peer())
             peer->openList(*this);
         return;
     }
@@ -322,7 +323,7 @@ void ComboBox::keyDown(const KeyPress& press)
         pick(*to);
 }
 
-CommandButton::CommandButton(Form& form, std::string name, float left, float top, float width,
+CommandButton::CommandButton(PartHost& form, std::string name, float left, float top, float width,
                              float height, std::string caption)
     : FocusableControl(form, ControlKind::CommandButton, std::move(name), left, top, width, height),
       Caption(std::move(caption))
@@ -332,7 +333,7 @@ CommandButton::CommandButton(Form& form, std::string name, float left, float top
 void CommandButton::press()
 {
     Program& program = Program::current();
-    program.took(TakenEvent::of(EventKind::Press, form().className(), name()));
+    program.took(TakenEvent::of(EventKind::Press, host().className(), name()));
     if (onClick)
         program.dispatch(onClick);
 }

@@ -4,6 +4,7 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/line_edit.h"
+#include "platform/part_host.h"
 #include "platform/picture.h"
 #include "platform/property.h"
 
@@ -33,13 +34,13 @@ constexpr int rightButton = 2;
 // the order of declaration is the order from front to back.
 class Control : public PropertyOwner {
 public:
-    Control(Form& form, ControlKind kind, std::string name, float left, float top, float width,
+    Control(PartHost& form, ControlKind kind, std::string name, float left, float top, float width,
             float height);
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
     virtual ~Control() = default;
 
-    Form& form() const { return form_; }
+    Form& form() const { return host_.form(); }
     ControlKind kind() const { return kind_; }
     const std::string& name() const { return name_; }
 
@@ -56,15 +57,18 @@ public:
 
     void propertyChanged(Change change) override;
 
+protected:
+    PartHost& host() const { return host_; }
+
 private:
-    Form& form_;
+    PartHost& host_;
     ControlKind kind_;
     std::string name_;
 };
 
 class Label : public Control {
 public:
-    Label(Form& form, std::string name, float left, float top, float width, float height,
+    Label(PartHost& form, std::string name, float left, float top, float width, float height,
           std::string caption = {});
 
     Property<std::string> Caption;
@@ -84,7 +88,7 @@ public:
 
 class Image : public Control {
 public:
-    Image(Form& form, std::string name, float left, float top, float width, float height,
+    Image(PartHost& form, std::string name, float left, float top, float width, float height,
           Picture picture = {});
 
     Picture picture;
@@ -94,7 +98,7 @@ public:
 
 class Shape : public Control {
 public:
-    Shape(Form& form, std::string name, ShapeKind shape, float left, float top, float width,
+    Shape(PartHost& form, std::string name, ShapeKind shape, float left, float top, float width,
           float height);
 
     ShapeKind shape;
@@ -106,7 +110,7 @@ public:
 
 class Line : public Control {
 public:
-    Line(Form& form, std::string name, float x1, float y1, float x2, float y2);
+    Line(PartHost& form, std::string name, float x1, float y1, float x2, float y2);
 
     float X1, Y1, X2, Y2;
     Colour BorderColor = colours::windowText;
@@ -130,10 +134,10 @@ enum class EditCommand { Undo, Redo, Cut, Copy, Paste, Delete, SelectAll };
 // and show its text, caret and selection.
 class TextBox : public FocusableControl {
 public:
-    TextBox(Form& form, std::string name, float left, float top, float width, float height);
+    TextBox(PartHost& form, std::string name, float left, float top, float width, float height);
 
     Property<std::string> Text;
-    int MaxLength = 0; // characters (UTF-16 units, as the platform counts them); 0: no limit
+    int MaxLength = 0;   // characters (UTF-16 units, as the platform counts them); 0: no limit
     bool Locked = false; // read-only: selecting and copying only, and no caret
     Font font;
 
@@ -170,7 +174,7 @@ private:
 
 class ComboBox : public FocusableControl {
 public:
-    ComboBox(Form& form, std::string name, float left, float top, float width, float height);
+    ComboBox(PartHost& form, std::string name, float left, float top, float width, float height);
 
     void AddItem(const std::string& item);
     const std::vector<std::string>& items() const { return items_; }
@@ -191,8 +195,8 @@ private:
 
 class CommandButton : public FocusableControl {
 public:
-    CommandButton(Form& form, std::string name, float left, float top, float width, float height,
-                  std::string caption);
+    CommandButton(PartHost& form, std::string name, float left, float top, float width,
+                  float height, std::string caption);
 
     std::string Caption;
     std::function<void()> onClick;

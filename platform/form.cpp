@@ -99,6 +99,14 @@ void Form::Hide()
     program.backend().conditionsChanged();
 }
 
+bool Form::takesInput() const { return visible_ && Program::current().acceptsInput(*this); }
+
+void Form::stopTimers()
+{
+    for (Timer* timer : timers_)
+        timer->stop();
+}
+
 void Form::SetFocus()
 {
     Load();

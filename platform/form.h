@@ -2,8 +2,10 @@
 
 #include "platform/colour.h"
 #include "platform/keyboard.h"
+#include "platform/part_host.h"
 #include "platform/picture.h"
 #include "platform/pixels.h"
+#include "platform/program.h"
 #include "platform/property.h"
 #include "platform/region.h"
 #include "platform/twips.h"
@@ -29,7 +31,7 @@ enum class ShowMode { Modeless, Modal };
 // constructor, holds its controls as members and overrides the form events it handles.
 // The model is the truth: positions are float twips held here, and the peer on the
 // screen only follows them.
-class Form : public PropertyOwner {
+class Form : public PropertyOwner, public PartHost, public LoadedWindow {
 public:
     Form(std::string className, float width, float height);
     Form(const Form&) = delete;
@@ -57,12 +59,15 @@ public:
     void Show(ShowMode mode = ShowMode::Modeless);
     void Hide();
     bool Visible() const { return visible_; }
+    // Whether the player's input reaches the window now: shown, and not kept from it by a
+    // modal window, a message box or the program's end.
+    bool takesInput() const;
     void SetFocus();
 
     // Loads the window on first use: controls as defined, enabled timers started, then
     // Form_Load. Every operation that reaches the window does this first.
     void Load();
-    bool isLoaded() const { return loaded_; }
+    bool isLoaded() const override { return loaded_; }
 
     // Form events.
     virtual void Form_Load() {}
@@ -70,12 +75,14 @@ public:
     virtual void Form_KeyPress(int& KeyAscii) { (void)KeyAscii; }
 
     // For the toolkit and its backends.
-    const std::string& className() const { return className_; }
+    Form& form() override { return *this; }
+    const std::string& className() const override { return className_; }
     const std::vector<Control*>& controls() const { return controls_; } // front to back
     const std::vector<Timer*>& timers() const { return timers_; }
-    void add(Control& control) { controls_.push_back(&control); }
-    void add(Timer& timer) { timers_.push_back(&timer); }
-    FormPeer* peer() const { return peer_.get(); }
+    void stopTimers() override;
+    void add(Control& control) override { controls_.push_back(&control); }
+    void add(Timer& timer) override { timers_.push_back(&timer); }
+    FormPeer* peer() const override { return peer_.get(); }
     bool isModal() const { return modal_; }
 
     // The persistent drawing surface: background colour with the picture over it, in
@@ -110,7 +117,7 @@ public:
     void closeRequested();
 
     void propertyChanged(Change change) override;
-    void controlChanged(Control& control, Change change);
+    void controlChanged(Control& control, Change change) override;
 
 private:
     // The next (or previous) visible control in the tab order, from the focused one.

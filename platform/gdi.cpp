@@ -23,7 +23,7 @@ Region* RegionTable::find(RegionHandle handle)
 
 bool RegionTable::release(RegionHandle handle) { return regions_.erase(handle) > 0; }
 
-static RegionTable& regions() { return Program::current().regions(); }
+static RegionTable& regions() { return Program::current().single<RegionTable>(); }
 
 RegionHandle CreateRectRgn(int left, int top, int right, int bottom)
 {

@@ -1,9 +1,6 @@
 #include "platform/program.h"
 
-#include "platform/form.h"
-#include "platform/gdi.h"
-#include "platform/msgbox.h"
-#include "platform/timer.h"
+#include "platform/message_box.h"
 
 #include <algorithm>
 #include <cassert>
@@ -18,7 +15,7 @@ std::size_t newSingleSlot()
 }
 } // namespace detail
 
-Program::Program(Backend& backend) : backend_(backend), regions_(std::make_unique<RegionTable>())
+Program::Program(Backend& backend) : backend_(backend)
 {
     assert(!current_ && "one program at a time");
     current_ = this;
@@ -76,9 +73,15 @@ void Program::end(int status) { throw ProgramEnded{status}; }
 
 bool Program::acceptsInput(const Form& form) const
 {
-    if (ended_ || failing_ || openBoxes_ > 0 || !form.Visible())
+    if (ended_ || failing_ || openBoxes_ > 0)
         return false;
     return modal_.empty() || modal_.back() == &form;
+}
+
+void Program::stopTimers()
+{
+    for (LoadedWindow* window : loaded_)
+        window->stopTimers();
 }
 
 void Program::fail(const RuntimeError& error)
@@ -86,9 +89,7 @@ void Program::fail(const RuntimeError& error)
     // Nothing else runs while the error box is up, then the program ends.
     failing_ = true;
     error_ = error;
-    for (Form* form : forms_)
-        for (Timer* timer : form->timers())
-            timer->stop();
+    stopTimers();
     ++openBoxes_;
     try {
         const int answer = backend_.messageBox(describeMessageBox(
@@ -109,9 +110,7 @@ void Program::finish(int status)
     ended_ = true;
     exitStatus_ = status;
     took(TakenEvent::of(EventKind::Exit).with(status));
-    for (Form* form : forms_)
-        for (Timer* timer : form->timers())
-            timer->stop();
+    stopTimers();
     backend_.quit(status);
 }
 

@@ -15,7 +15,17 @@
 namespace platform {
 
 class Form;
-class RegionTable;
+
+// What the program needs of each window it loads: to find it, and to stop its timers at
+// the end, or while the run-time error shows.
+class LoadedWindow {
+public:
+    virtual Form& form() = 0;
+    virtual void stopTimers() = 0;
+
+protected:
+    ~LoadedWindow() = default;
+};
 
 // Thrown to leave every handler at once when the program ends; caught only at the
 // dispatch boundary.
@@ -46,7 +56,6 @@ public:
     static bool exists() { return current_ != nullptr; }
 
     Backend& backend() const { return backend_; }
-    RegionTable& regions() const { return *regions_; }
 
     // The single instance of T for this run, created on first use.
     template <class T>
@@ -83,10 +92,11 @@ public:
     const std::optional<RuntimeError>& error() const { return error_; }
 
     // Loaded windows in the order in which they were loaded.
-    void loaded(Form& form) { forms_.push_back(&form); }
-    const std::vector<Form*>& forms() const { return forms_; }
+    void loaded(LoadedWindow& window) { loaded_.push_back(&window); }
+    const std::vector<LoadedWindow*>& loadedWindows() const { return loaded_; }
 
-    // Input goes only to the modal window on top, and nowhere while a message box is open.
+    // Input goes only to the modal window on top, and nowhere while a message box is open
+    // or once the program is ending. (A hidden window takes none either: Form::takesInput.)
     bool acceptsInput(const Form& form) const;
     void pushModal(Form& form) { modal_.push_back(&form); }
     void popModal() { modal_.pop_back(); }
@@ -124,14 +134,14 @@ private:
     void fail(const RuntimeError& error);
     void tookAnswer(int result);
     void finish(int status);
+    void stopTimers();
 
     static inline Program* current_ = nullptr;
 
     Backend& backend_;
-    std::unique_ptr<RegionTable> regions_;
     std::vector<Single> singles_;
     std::size_t creationCount_ = 0;
-    std::vector<Form*> forms_;
+    std::vector<LoadedWindow*> loaded_;
     std::vector<Form*> modal_;
     Form* active_ = nullptr;
     int openBoxes_ = 0;

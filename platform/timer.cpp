@@ -1,13 +1,12 @@
 #include "platform/timer.h"
 
-#include "platform/form.h"
 #include "platform/program.h"
 
 namespace platform {
 
-Timer::Timer(Form& form, std::string name, int interval, bool enabled)
+Timer::Timer(PartHost& form, std::string name, int interval, bool enabled)
     : Enabled(*this, Change::Enabled, enabled), Interval(*this, Change::Enabled, interval),
-      form_(form), name_(std::move(name))
+      host_(form), name_(std::move(name))
 {
     form.add(*this);
 }
@@ -38,7 +37,7 @@ void Timer::restart()
 void Timer::propertyChanged(Change)
 {
     // Before its window loads a timer only holds its settings.
-    if (!form_.isLoaded())
+    if (!host_.isLoaded())
         return;
     if (Enabled && Interval > 0)
         restart();
@@ -53,7 +52,7 @@ void Timer::tick()
     if (running_ || !Enabled || !onTimer)
         return;
     Program& program = Program::current();
-    program.took(TakenEvent::of(EventKind::Tick, form_.className(), name_));
+    program.took(TakenEvent::of(EventKind::Tick, host_.className(), name_));
     running_ = true;
     program.dispatch(onTimer);
     running_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/part_host.h"
 #include "platform/property.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
 // whether the window is visible or not.
 class Timer : public PropertyOwner {
 public:
-    Timer(Form& form, std::string name, int interval, bool enabled);
+    Timer(PartHost& form, std::string name, int interval, bool enabled);
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
     ~Timer();
@@ -33,7 +34,7 @@ public:
 
     std::function<void()> onTimer;
 
-    Form& form() const { return form_; }
+    Form& form() const { return host_.form(); }
     const std::string& name() const { return name_; }
 
     // For the toolkit:
@@ -49,7 +50,7 @@ public:
 private:
     void restart();
 
-    Form& form_;
+    PartHost& host_;
     std::string name_;
     std::unique_ptr<TimerPeer> peer_;
     std::uint64_t startSequence_ = 0;

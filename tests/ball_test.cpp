@@ -1,6 +1,7 @@
 // The ball window: its shape, its motion and the player's touch.
 
 #include "ball/clock.h"
+#include "platform/gdi.h"
 #include "sim_fixture.h"
 
 using namespace platform;
@@ -35,7 +36,7 @@ TEST_F(Ball, IsCutToTheBallBeforeItIsFirstShown)
     EXPECT_FALSE(shape->contains(0, 0));   // a magenta corner
     EXPECT_FALSE(shape->contains(32, 63)); // the row the picture leaves uncovered
     EXPECT_TRUE(shape->contains(32, 32));
-    EXPECT_EQ(program.regions().size(), 0u); // every region handed on or released
+    EXPECT_EQ(program.single<RegionTable>().size(), 0u); // every region handed on or released
     const auto& log = sim.log();
     const auto shaped = std::find(log.begin(), log.end(), "shape clock");
     EXPECT_LT(shaped, std::find(log.begin(), log.end(), "show clock modal"));
@@ -48,7 +49,7 @@ TEST_F(RefusedShape, ARegionTheWindowRefusesIsReleasedAndTheWindowStaysSquare)
     sim.refuseNextShape();
     startGame();
     EXPECT_EQ(form<BallWindow>().shape(), nullptr);
-    EXPECT_EQ(program.regions().size(), 0u);
+    EXPECT_EQ(program.single<RegionTable>().size(), 0u);
     EXPECT_TRUE(sim.moveMouse(form<BallWindow>(), 0, 0)); // the corner is the ball's now
     EXPECT_FALSE(program.ended());
 }

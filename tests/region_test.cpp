@@ -60,13 +60,13 @@ TEST_F(Regions, CombineRgnAnswersAsTheDrawingCallsDo)
         const RegionHandle second =
             CreateRectRgn(c.second.left, c.second.top, c.second.right, c.second.bottom);
         EXPECT_EQ(CombineRgn(target, target, second, c.mode), c.answer) << c.mode;
-        EXPECT_EQ(pixelsOf(*program.regions().find(target)), c.pixels) << c.mode;
+        EXPECT_EQ(pixelsOf(*program.single<RegionTable>().find(target)), c.pixels) << c.mode;
         EXPECT_TRUE(DeleteObject(target));
         EXPECT_TRUE(DeleteObject(second));
     }
     EXPECT_EQ(CombineRgn(12345, 12345, 12346, RGN_OR), REGION_ERROR);
     EXPECT_FALSE(DeleteObject(12345));
-    EXPECT_EQ(program.regions().size(), 0u);
+    EXPECT_EQ(program.single<RegionTable>().size(), 0u);
 }
 
 // A rectangle drawn backwards, or flat, is empty.

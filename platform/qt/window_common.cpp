@@ -128,7 +128,7 @@ FormWindowCore::FormWindowCore(Form& form, QtBackend& backend) : form_(form), ba
 
 bool FormWindowCore::acceptsInput() const
 {
-    return !backend_.hasQuit() && Program::exists() && Program::current().acceptsInput(form_);
+    return !backend_.hasQuit() && Program::exists() && form_.takesInput();
 }
 
 namespace {

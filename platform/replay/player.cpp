@@ -13,9 +13,9 @@ namespace {
 Form* formOf(const Event& event, const Vocabulary& vocabulary)
 {
     const std::string& name = vocabulary.at(event.window).name;
-    for (Form* form : Program::current().forms())
-        if (form->className() == name)
-            return form;
+    for (LoadedWindow* window : Program::current().loadedWindows())
+        if (window->form().className() == name)
+            return &window->form();
     return nullptr;
 }
 
@@ -134,7 +134,7 @@ bool Player::deliverInput(const Event& event)
     const bool pointer = isPointer(event.kind);
     return stage_.deliver(
         [form, pointer, x = event.x, y = event.y] {
-            return Program::current().acceptsInput(*form) && (!pointer || form->covers(x, y));
+            return form->takesInput() && (!pointer || form->covers(x, y));
         },
         std::move(input));
 }

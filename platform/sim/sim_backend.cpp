@@ -221,7 +221,7 @@ bool SimBackend::deliver(std::function<bool()> accepts, std::function<void()> ac
     return delivered;
 }
 
-static bool takesInput(const Form& form) { return Program::current().acceptsInput(form); }
+static bool takesInput(const Form& form) { return form.takesInput(); }
 
 bool SimBackend::moveMouse(Form& form, float x, float y, int button)
 {
@@ -267,10 +267,7 @@ bool SimBackend::pressKeyOn(std::function<Form*()> target, const KeyPress& press
 }
 
 // Input to a text box reaches it only while it is shown and its window takes input.
-static bool textBoxTakesInput(const TextBox& box)
-{
-    return takesInput(box.form()) && box.Visible;
-}
+static bool textBoxTakesInput(const TextBox& box) { return takesInput(box.form()) && box.Visible; }
 
 bool SimBackend::type(TextBox& box, const std::string& text)
 {

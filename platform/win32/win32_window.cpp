@@ -307,7 +307,7 @@ void Win32Window::paint()
 
 bool Win32Window::acceptsInput() const
 {
-    return !backend_.hasQuit() && Program::exists() && Program::current().acceptsInput(form_);
+    return !backend_.hasQuit() && Program::exists() && form_.takesInput();
 }
 
 POINT Win32Window::logicalPoint(LPARAM l) const
@@ -411,9 +411,12 @@ std::size_t Win32Window::characterAt(const TextBox& box, POINT at) const
 void Win32Window::showEditMenu(TextBox& box, POINT at)
 {
     static constexpr std::pair<EditCommand, const wchar_t*> items[] = {
-        {EditCommand::Undo, L"&Undo"},     {EditCommand::Redo, L"&Redo"},
-        {EditCommand::Cut, L"Cu&t"},       {EditCommand::Copy, L"&Copy"},
-        {EditCommand::Paste, L"&Paste"},   {EditCommand::Delete, L"&Delete"},
+        {EditCommand::Undo, L"&Undo"},
+        {EditCommand::Redo, L"&Redo"},
+        {EditCommand::Cut, L"Cu&t"},
+        {EditCommand::Copy, L"&Copy"},
+        {EditCommand::Paste, L"&Paste"},
+        {EditCommand::Delete, L"&Delete"},
         {EditCommand::SelectAll, L"Select &All"},
     };
     HMENU menu = CreatePopupMenu();
@@ -425,8 +428,8 @@ void Win32Window::showEditMenu(TextBox& box, POINT at)
     }
     POINT screen{backend_.desktop().toDevice(at.x), backend_.desktop().toDevice(at.y)};
     ClientToScreen(window_, &screen);
-    const auto chosen = static_cast<UINT>(TrackPopupMenu(
-        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, window_, nullptr));
+    const auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                         screen.x, screen.y, 0, window_, nullptr));
     DestroyMenu(menu);
     if (chosen > 0 && acceptsInput())
         box.command(static_cast<EditCommand>(chosen - 1));
@@ -606,8 +609,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM w, LPARAM l)
             POINT at{};
             GetCursorPos(&at);
             if (hovered_)
-                hint_->show(text::wideOf(static_cast<const FocusableControl*>(hovered_)->ToolTipText), at,
-                            fontFor(Font{}, dpi()));
+                hint_->show(
+                    text::wideOf(static_cast<const FocusableControl*>(hovered_)->ToolTipText), at,
+                    fontFor(Font{}, dpi()));
         }
         return 0;
     case WM_KEYDOWN:
