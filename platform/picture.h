@@ -21,6 +21,13 @@ public:
     // Loaded once and kept for the program's life: a backend may show them in place.
     const Pixels& pixels() const { return *pixels_; }
 
+    // The picture to draw where a logical pixel is `scale` device pixels: above 1, its
+    // twice-as-large version (name@2x.png) where one ships, which drawn at this picture's
+    // size stays sharp; else this one.
+    Picture forScale(double scale) const;
+    // How many of the drawn picture's pixels make one of this picture's: 1 or 2.
+    int pixelsPerPixel(const Picture& drawn) const;
+
 private:
     std::shared_ptr<const Pixels> pixels_;
     std::string name_;

@@ -1,6 +1,7 @@
 // Regions: the drawing calls' answers, and the regions themselves checked pixel by pixel
 // against plain bitmaps through long runs of random operations.
 
+#include "platform/picture.h"
 #include "platform/gdi.h"
 #include "platform/region.h"
 #include "sim_fixture.h"
@@ -138,3 +139,21 @@ TEST(Region, AgreesWithBitmapsThroughRandomCombinations)
 }
 
 } // namespace
+
+TEST(Pictures, AboveScaleOneTheDoubleSizePictureIsDrawnWhereOneShips)
+{
+    const Picture ball = Picture::load("ball.png");
+    const Picture icon = Picture::load("icon-16.png"); // ships at one size only
+    const struct {
+        const Picture& picture;
+        double scale;
+        const char* drawn;
+        int pixelsPerPixel;
+    } cases[] = {{ball, 1.0, "ball.png", 1}, {ball, 1.25, "ball@2x.png", 2},
+                 {ball, 2.0, "ball@2x.png", 2}, {icon, 2.0, "icon-16.png", 1}};
+    for (const auto& c : cases) {
+        const Picture drawn = c.picture.forScale(c.scale);
+        EXPECT_EQ(drawn.name(), c.drawn) << c.scale;
+        EXPECT_EQ(c.picture.pixelsPerPixel(drawn), c.pixelsPerPixel) << c.drawn;
+    }
+}

@@ -12,19 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-// "ball.png" -> "ball@2x.png"
-std::string doubleSizeName(const std::string& name)
-{
-    const std::string::size_type dot = name.rfind('.');
-    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-    const std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
-    return stem + "@2x" + suffix;
-}
-
-} // namespace
-
 QImage imageOf(const Pixels& pixels)
 {
     if (pixels.isNull())
@@ -46,23 +33,14 @@ QRegion qtRegion(const Region& region)
 const QImage& imageFor(const Picture& picture, double devicePixelRatio)
 {
     // Made once each, over the pictures' own pixels, which live as long as the program.
-    static std::map<std::string, QImage> normal, doubled;
-    auto [plain, madePlain] = normal.try_emplace(picture.name());
-    if (madePlain)
-        plain->second = imageOf(picture.pixels());
-    if (devicePixelRatio <= 1.0)
-        return plain->second;
-    // A picture without a double-size version stays as it is.
-    auto [slot, added] = doubled.try_emplace(picture.name());
+    static std::map<std::string, QImage> images;
+    const Picture drawn = picture.forScale(devicePixelRatio);
+    auto [slot, added] = images.try_emplace(drawn.name());
     if (added) {
-        const Picture large = Picture::load(doubleSizeName(picture.name()));
-        if (!large.isNull() && large.width() == picture.width() * 2 &&
-            large.height() == picture.height() * 2) {
-            slot->second = imageOf(large.pixels());
-            slot->second.setDevicePixelRatio(2.0);
-        }
+        slot->second = imageOf(drawn.pixels());
+        slot->second.setDevicePixelRatio(picture.pixelsPerPixel(drawn));
     }
-    return slot->second.isNull() ? plain->second : slot->second;
+    return slot->second;
 }
 
 } // namespace platform

@@ -17,17 +17,7 @@ namespace platform {
 
 namespace {
 
-
 // --- Pictures ------------------------------------------------------------------------
-
-// "ball.png" -> "ball@2x.png"
-std::string doubleSizeName(const std::string& name)
-{
-    const std::string::size_type dot = name.rfind('.');
-    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-    const std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
-    return stem + "@2x" + suffix;
-}
 
 // The pixels as a top-down 32-bit DIB with premultiplied alpha, as AlphaBlend takes them.
 HBITMAP premultipliedBitmap(const Pixels& pixels)
@@ -60,24 +50,15 @@ struct PictureBitmap {
     int width = 0, height = 0;
 };
 
-// Above 96 DPI, the picture's twice-as-large version (name@2x.png) where one ships: drawn
-// at the picture's logical size, it stays sharp. Made once each, kept for the run.
+// Made once each, kept for the run.
 const PictureBitmap& bitmapFor(const Picture& picture, int dpi)
 {
-    static std::map<std::string, PictureBitmap> normal, doubled;
-    auto [plain, madePlain] = normal.try_emplace(picture.name());
-    if (madePlain)
-        plain->second = {premultipliedBitmap(picture.pixels()), picture.width(), picture.height()};
-    if (dpi <= 96)
-        return plain->second;
-    auto [slot, added] = doubled.try_emplace(picture.name());
-    if (added) {
-        const Picture large = Picture::load(doubleSizeName(picture.name()));
-        if (!large.isNull() && large.width() == picture.width() * 2 &&
-            large.height() == picture.height() * 2)
-            slot->second = {premultipliedBitmap(large.pixels()), large.width(), large.height()};
-    }
-    return slot->second.bitmap ? slot->second : plain->second;
+    static std::map<std::string, PictureBitmap> bitmaps;
+    const Picture drawn = picture.forScale(dpi / 96.0);
+    auto [slot, added] = bitmaps.try_emplace(drawn.name());
+    if (added)
+        slot->second = {premultipliedBitmap(drawn.pixels()), drawn.width(), drawn.height()};
+    return slot->second;
 }
 
 void drawPicture(HDC dc, const Picture& picture, int x, int y, int dpi)
