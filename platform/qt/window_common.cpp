@@ -139,23 +139,25 @@ QPoint pixelAt(const QPointF& at)
     return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
 }
 
-// Whether a pixel of the window is on it. While a button is held the window has the
-// pointer wherever it goes; the form hears of it only over the window, as it does with
-// no button held, and as a replay checks it.
-bool onWindow(const QPoint& pixel, const QRect& window, const QRegion& shape)
-{
-    return window.contains(pixel) && (shape.isEmpty() || shape.contains(pixel));
-}
-
 } // namespace
 
-void FormWindowCore::mouseMoved(const QMouseEvent& event, const QRect& window, const QRegion& shape)
+// Whether a point of the window is on the form: on what the window shows of it (all of it
+// but where it stands cut at an edge of the screen), and where the form covers it. While
+// a button is held the window has the pointer wherever it goes; the form hears of it only
+// over itself, as it does with no button held, and as a replay checks it.
+bool FormWindowCore::onForm(const QPointF& at, const QSize& window) const
 {
-    if (!onWindow(pixelAt(event.position()), window, shape) || !acceptsInput())
+    const QPointF onForm = at - QPointF(contentOffset_);
+    return QRect(QPoint(0, 0), window).contains(pixelAt(at)) &&
+           form_.covers(toTwips(onForm.x()), toTwips(onForm.y()));
+}
+
+void FormWindowCore::mouseMoved(const QMouseEvent& event, const QSize& window)
+{
+    if (!onForm(event.position(), window) || !acceptsInput())
         return;
     const QPointF at = event.position() - QPointF(contentOffset_);
-    form_.mouseMoved(static_cast<float>(at.x()) * twipsPerPixel,
-                     static_cast<float>(at.y()) * twipsPerPixel, buttonsOf(event.buttons()),
+    form_.mouseMoved(toTwips(at.x()), toTwips(at.y()), buttonsOf(event.buttons()),
                      shiftOf(event.modifiers()));
 }
 
@@ -165,17 +167,14 @@ void FormWindowCore::mousePressed(const QMouseEvent& event)
         pressed_ = true;
 }
 
-void FormWindowCore::mouseReleased(const QMouseEvent& event, const QRect& window,
-                                   const QRegion& shape)
+void FormWindowCore::mouseReleased(const QMouseEvent& event, const QSize& window)
 {
     if (event.button() != Qt::LeftButton || !pressed_)
         return;
     pressed_ = false;
-    const QPoint at = pixelAt(event.position());
-    const QPoint onForm = at - contentOffset_;
-    if (onWindow(at, window, shape) && acceptsInput())
-        form_.clicked(static_cast<float>(onForm.x()) * twipsPerPixel,
-                      static_cast<float>(onForm.y()) * twipsPerPixel);
+    const QPoint at = pixelAt(event.position()) - contentOffset_;
+    if (onForm(event.position(), window) && acceptsInput())
+        form_.clicked(toTwips(at.x()), toTwips(at.y()));
 }
 
 void FormWindowCore::keyPressed(const QKeyEvent& event)

@@ -34,10 +34,11 @@ public:
     FormWindowCore(Form& form, QtBackend& backend);
 
     bool acceptsInput() const;
-    void mouseMoved(const QMouseEvent& event, const QRect& window, const QRegion& shape);
+    // The pointer in a window of `window`'s size that shows the form.
+    void mouseMoved(const QMouseEvent& event, const QSize& window);
     void mousePressed(const QMouseEvent& event);
-    // A click is a press and a release both on the window (`shape` cuts it), not dragged off.
-    void mouseReleased(const QMouseEvent& event, const QRect& window, const QRegion& shape);
+    // A click is a press and a release both on the form, not dragged off.
+    void mouseReleased(const QMouseEvent& event, const QSize& window);
     // A key to the model, which decides what it does; a window that takes no input drops it.
     void keyPressed(const QKeyEvent& event);
     void closeRequested();
@@ -52,6 +53,8 @@ public:
     void movedOnScreen(bool visible) const;
 
 private:
+    bool onForm(const QPointF& at, const QSize& window) const;
+
     Form& form_;
     QtBackend& backend_;
     std::unordered_map<const Control*, QRect> paintedRects_;

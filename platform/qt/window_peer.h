@@ -260,12 +260,12 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        core_.mouseMoved(*event, QRect(QPoint(0, 0), QtWindow::size()), QtWindow::mask());
+        core_.mouseMoved(*event, QtWindow::size());
     }
     void mousePressEvent(QMouseEvent* event) override { core_.mousePressed(*event); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        core_.mouseReleased(*event, QRect(QPoint(0, 0), QtWindow::size()), QtWindow::mask());
+        core_.mouseReleased(*event, QtWindow::size());
     }
 
     bool event(QEvent* event) override

@@ -317,18 +317,13 @@ POINT Win32Window::logicalPoint(LPARAM l) const
 }
 
 // While the window holds the pointer (a button down) the moves come from anywhere; the
-// form hears of them only over the window, as with no button held.
-bool Win32Window::onWindow(POINT at) const
-{
-    if (at.x < 0 || at.y < 0 || at.x >= form_.pixelWidth() || at.y >= form_.pixelHeight())
-        return false;
-    return !shape_ || shape_->contains(at.x, at.y);
-}
+// form hears of them only over itself, as with no button held.
+bool Win32Window::onForm(POINT at) const { return form_.covers(toTwips(at.x), toTwips(at.y)); }
 
 FocusableControl* Win32Window::widgetAt(POINT at) const
 {
-    const float x = static_cast<float>(at.x) * twipsPerPixel;
-    const float y = static_cast<float>(at.y) * twipsPerPixel;
+    const float x = toTwips(at.x);
+    const float y = toTwips(at.y);
     for (Control* control : form_.controls())
         if (control->isWidget() && control->Visible && control->contains(x, y))
             return static_cast<FocusableControl*>(control);
@@ -339,7 +334,7 @@ void Win32Window::mouseMoved(LPARAM l, WPARAM w)
 {
     const POINT at = logicalPoint(l);
     // The widget under the pointer shows its hint after a moment, as Windows' tips do.
-    const FocusableControl* widget = onWindow(at) ? widgetAt(at) : nullptr;
+    const FocusableControl* widget = onForm(at) ? widgetAt(at) : nullptr;
     if (widget != hovered_) {
         hovered_ = widget;
         hint_->hide();
@@ -350,13 +345,12 @@ void Win32Window::mouseMoved(LPARAM l, WPARAM w)
     }
     if (selectingIn_ && (w & MK_LBUTTON) && acceptsInput())
         selectingIn_->pointerDragged(characterAt(*selectingIn_, at));
-    if (widget || !onWindow(at) || !acceptsInput())
+    if (widget || !onForm(at) || !acceptsInput())
         return;
     // Device pixels may be finer than logical ones: the form gets the exact place.
     const double scale = backend_.desktop().scale();
-    form_.mouseMoved(static_cast<float>(GET_X_LPARAM(l) / scale) * twipsPerPixel,
-                     static_cast<float>(GET_Y_LPARAM(l) / scale) * twipsPerPixel, buttonsOf(w),
-                     shiftState());
+    form_.mouseMoved(toTwips(GET_X_LPARAM(l) / scale), toTwips(GET_Y_LPARAM(l) / scale),
+                     buttonsOf(w), shiftState());
 }
 
 void Win32Window::mousePressed(LPARAM l, int clicks)
@@ -451,9 +445,8 @@ void Win32Window::mouseReleased(LPARAM l)
             static_cast<CommandButton&>(const_cast<Control&>(*button)).press();
         return;
     }
-    if (pressed && onWindow(at) && acceptsInput())
-        form_.clicked(static_cast<float>(at.x) * twipsPerPixel,
-                      static_cast<float>(at.y) * twipsPerPixel);
+    if (pressed && onForm(at) && acceptsInput())
+        form_.clicked(toTwips(at.x), toTwips(at.y));
 }
 
 void Win32Window::openComboList(ComboBox& list)

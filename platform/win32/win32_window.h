@@ -71,7 +71,7 @@ private:
     bool acceptsInput() const;
     bool refusedInReplay(UINT message, WPARAM w);
     POINT logicalPoint(LPARAM l) const;
-    bool onWindow(POINT logical) const;
+    bool onForm(POINT logical) const;
     FocusableControl* widgetAt(POINT logical) const;
     void mouseMoved(LPARAM l, WPARAM w);
     void mousePressed(LPARAM l, int clicks);
