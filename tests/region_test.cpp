@@ -2,6 +2,7 @@
 // against plain bitmaps through long runs of random operations.
 
 #include "platform/picture.h"
+#include "platform/placement.h"
 #include "platform/gdi.h"
 #include "platform/region.h"
 #include "sim_fixture.h"
@@ -155,5 +156,32 @@ TEST(Pictures, AboveScaleOneTheDoubleSizePictureIsDrawnWhereOneShips)
         const Picture drawn = c.picture.forScale(c.scale);
         EXPECT_EQ(drawn.name(), c.drawn) << c.scale;
         EXPECT_EQ(c.picture.pixelsPerPixel(drawn), c.pixelsPerPixel) << c.drawn;
+    }
+}
+
+TEST(Placement, OnlyTheFirstPlacementSinceAChangeBringsAWindowNoMonitorShowsOntoTheWorkArea)
+{
+    const DesktopRect workArea{100, 0, 1124, 740}; // a panel on the left, one at the bottom
+    const struct {
+        const char* what;
+        DesktopPoint model;
+        DesktopSize size;
+        std::uint64_t placedIn; // the change is 3
+        bool shown;
+        DesktopPoint expected;
+    } cases[] = {
+        {"shown: where the model has it", {10, 20}, {64, 64}, 2, true, {110, 20}},
+        {"lost: the nearest place on the work area", {2000, -500}, {64, 64}, 2, false, {1060, 0}},
+        {"larger than the work area: its top-left part", {-50, 30}, {2000, 900}, 2, false, {100, 0}},
+        {"placed since the change: the game's place, lost or not", {2000, 20}, {64, 64}, 3, false,
+         {2100, 20}},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t placedIn = c.placedIn;
+        const DesktopPoint at = placeOnDesktop(c.model, c.size, workArea, 3, placedIn,
+                                               [&](DesktopPoint) { return c.shown; });
+        EXPECT_EQ(at.x, c.expected.x) << c.what;
+        EXPECT_EQ(at.y, c.expected.y) << c.what;
+        EXPECT_EQ(placedIn, 3u) << c.what;
     }
 }

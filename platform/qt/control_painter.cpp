@@ -92,7 +92,6 @@ void paintLine(QPainter& painter, const Line& line)
 
 QColor toQColor(Colour colour) { return QColor(redOf(colour), greenOf(colour), blueOf(colour)); }
 
-
 QRect pixelRect(const Control& control)
 {
     return {toPixels(control.Left), toPixels(control.Top), toPixels(control.Width),

@@ -1,5 +1,6 @@
 #include "platform/qt/desktop.h"
 
+#include "platform/placement.h"
 #include "platform/qt/sway_work_area.h"
 
 #include <QGuiApplication>
@@ -19,34 +20,31 @@ bool shownByAnyMonitor(const QRect& window)
     });
 }
 
-// The nearest position at which `size` lies on `area` (its top-left part if it is larger).
-QPoint clampedInto(QPoint at, QSize size, const QRect& area)
+DesktopRect desktopRect(const QRect& rect)
 {
-    const int x = std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width()));
-    const int y = std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height()));
-    return {x, y};
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
 } // namespace
 
-Desktop::Desktop(std::function<void()> monitorsChanged)
+QtDesktop::QtDesktop(std::function<void()> monitorsChanged)
     : monitorsChanged_(std::move(monitorsChanged))
 {
     auto* application = qGuiApp;
     for (QScreen* screen : QGuiApplication::screens())
         watch(screen);
-    connect(application, &QGuiApplication::primaryScreenChanged, this, &Desktop::changed);
+    connect(application, &QGuiApplication::primaryScreenChanged, this, &QtDesktop::changed);
     connect(application, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         watch(screen);
         changed();
     });
-    connect(application, &QGuiApplication::screenRemoved, this, &Desktop::changed);
+    connect(application, &QGuiApplication::screenRemoved, this, &QtDesktop::changed);
     askSway();
 }
 
 // sway counts in the server's pixels; Qt scales a screen's part of the desktop about its
 // corner.
-void Desktop::askSway()
+void QtDesktop::askSway()
 {
     swayArea_.reset();
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -61,13 +59,13 @@ void Desktop::askSway()
     }
 }
 
-void Desktop::watch(QScreen* screen)
+void QtDesktop::watch(QScreen* screen)
 {
-    connect(screen, &QScreen::geometryChanged, this, &Desktop::changed);
-    connect(screen, &QScreen::availableGeometryChanged, this, &Desktop::changed);
+    connect(screen, &QScreen::geometryChanged, this, &QtDesktop::changed);
+    connect(screen, &QScreen::availableGeometryChanged, this, &QtDesktop::changed);
 }
 
-void Desktop::changed()
+void QtDesktop::changed()
 {
     askSway();
     ++generation_;
@@ -75,7 +73,7 @@ void Desktop::changed()
         monitorsChanged_();
 }
 
-QRect Desktop::workArea() const
+QRect QtDesktop::workArea() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -85,26 +83,26 @@ QRect Desktop::workArea() const
     return screen->availableGeometry();
 }
 
-QSize Desktop::workAreaSize() const { return workArea().size(); }
+QSize QtDesktop::workAreaSize() const { return workArea().size(); }
 
-QPoint Desktop::place(QPoint model, QSize size, std::uint64_t& placedIn) const
+QPoint QtDesktop::place(QPoint model, QSize size, std::uint64_t& placedIn) const
 {
-    const QRect area = workArea();
-    const QPoint at = area.topLeft() + model;
-    const bool firstSinceChange = placedIn != generation_;
-    placedIn = generation_;
-    if (!firstSinceChange || area.isEmpty() || shownByAnyMonitor(QRect(at, size)))
-        return at;
-    return clampedInto(at, size, area);
+    const DesktopPoint at =
+        placeOnDesktop({model.x(), model.y()}, {size.width(), size.height()},
+                       desktopRect(workArea()), generation_, placedIn, [&](DesktopPoint at) {
+                           return shownByAnyMonitor(QRect({at.x, at.y}, size));
+                       });
+    return {at.x, at.y};
 }
 
-QPoint Desktop::keptInside(QPoint at, QSize size) const
+QPoint QtDesktop::keptInside(QPoint at, QSize size) const
 {
-    const QRect area = workArea();
-    return area.isEmpty() ? at : clampedInto(at, size, area);
+    const DesktopPoint kept =
+        keptOn({at.x(), at.y()}, {size.width(), size.height()}, desktopRect(workArea()));
+    return {kept.x, kept.y};
 }
 
-QPoint Desktop::withinReach(QPoint at, QSize size) const
+QPoint QtDesktop::withinReach(QPoint at, QSize size) const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -114,7 +112,7 @@ QPoint Desktop::withinReach(QPoint at, QSize size) const
             std::clamp(at.y(), desktop.top() - size.height(), desktop.bottom() + 1)};
 }
 
-void Desktop::centre(QWidget& window) const
+void QtDesktop::centre(QWidget& window) const
 {
     const QRect area = workArea();
     if (area.isEmpty())

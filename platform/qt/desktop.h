@@ -22,12 +22,12 @@ namespace platform {
 // board and the ball's floor where X shows neither. The one place that maps model pixels
 // to desktop pixels. Under sway, which tells X clients of no work area, it is what sway
 // says its bar leaves free of the output (see sway_work_area.h).
-class Desktop final : public QObject {
+class QtDesktop final : public QObject {
 public:
     // `monitorsChanged` runs after the primary monitor moved, changed size or was
     // replaced, a monitor came or went, or a panel came, went or changed size: the
     // windows are to be placed anew.
-    explicit Desktop(std::function<void()> monitorsChanged);
+    explicit QtDesktop(std::function<void()> monitorsChanged);
 
     QSize workAreaSize() const;
     // Where a window whose model corner is `model` stands on the desktop. A window that

@@ -32,7 +32,7 @@ static void askForShortSlices()
 
 // A timerfd where there is one (steady_clock is CLOCK_MONOTONIC on Linux, the clock it
 // counts on), else a precise QTimer.
-class PreciseWake::Source {
+class QtPreciseWake::Source {
 public:
     explicit Source(std::function<void()> onWake) : onWake_(std::move(onWake))
     {
@@ -122,15 +122,15 @@ private:
 #endif
 };
 
-PreciseWake::PreciseWake(std::function<void()> onWake)
+QtPreciseWake::QtPreciseWake(std::function<void()> onWake)
     : source_(std::make_unique<Source>(std::move(onWake)))
 {
 }
 
-PreciseWake::~PreciseWake() = default;
+QtPreciseWake::~QtPreciseWake() = default;
 
-void PreciseWake::wakeAt(Clock::time_point when) { source_->wakeAt(when); }
+void QtPreciseWake::wakeAt(Clock::time_point when) { source_->wakeAt(when); }
 
-void PreciseWake::cancel() { source_->cancel(); }
+void QtPreciseWake::cancel() { source_->cancel(); }
 
 } // namespace platform

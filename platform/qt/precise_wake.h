@@ -13,12 +13,12 @@ namespace platform {
 // timers round every wait to whole milliseconds, so a 10 ms tick would come up to a
 // millisecond late at random and the intervals between ticks would vary by twice that.
 // On Linux a timerfd on the monotonic clock; elsewhere a precise QTimer.
-class PreciseWake final : public WakeUp {
+class QtPreciseWake final : public WakeUp {
 public:
-    explicit PreciseWake(std::function<void()> onWake);
-    ~PreciseWake() override;
-    PreciseWake(const PreciseWake&) = delete;
-    PreciseWake& operator=(const PreciseWake&) = delete;
+    explicit QtPreciseWake(std::function<void()> onWake);
+    ~QtPreciseWake() override;
+    QtPreciseWake(const QtPreciseWake&) = delete;
+    QtPreciseWake& operator=(const QtPreciseWake&) = delete;
 
     void wakeAt(Clock::time_point when) override;
     void cancel() override;

@@ -67,7 +67,7 @@ std::vector<QPushButton*> addButtons(QMessageBox& box, const MessageBoxRequest& 
 // would keep its modal loop running for ever.
 class GameMessageBox final : public QMessageBox {
 public:
-    GameMessageBox(Icon icon, const QString& title, const QString& text, const Desktop& desktop)
+    GameMessageBox(Icon icon, const QString& title, const QString& text, const QtDesktop& desktop)
         : QMessageBox(icon, title, text, QMessageBox::NoButton), desktop_(desktop)
     {
     }
@@ -91,7 +91,7 @@ protected:
     }
 
 private:
-    const Desktop& desktop_;
+    const QtDesktop& desktop_;
 };
 
 } // namespace
@@ -203,7 +203,7 @@ ScreenSize QtBackend::workAreaSize() const
 
 std::unique_ptr<WakeUp> QtBackend::wakeUp(std::function<void()> onWake)
 {
-    return std::make_unique<PreciseWake>(std::move(onWake));
+    return std::make_unique<QtPreciseWake>(std::move(onWake));
 }
 
 bool QtBackend::answerOpenBox(int result)

@@ -60,7 +60,7 @@ public:
     std::unique_ptr<WakeUp> wakeUp(std::function<void()> onWake) override;
 
     // For the window peers: where the model's positions are on the desktop.
-    const Desktop& desktop() const { return desktop_; }
+    const QtDesktop& desktop() const { return desktop_; }
     // Replays: the timers tick only when the player makes them, and the model's screen is
     // the recorded one. Call before the program starts.
     void replayOn(ScreenSize recordedScreen)
@@ -91,7 +91,7 @@ private:
 
     TimerScheduler timers_;
     QObject roundEnd_; // for as long as the timers live
-    Desktop desktop_;
+    QtDesktop desktop_;
     std::vector<Wait*> waits_; // innermost last
     std::vector<NativeWindowPeer*> windows_;
     std::vector<QMessageBox*> openBoxes_;

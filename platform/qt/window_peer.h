@@ -224,7 +224,7 @@ protected:
             window_api::setFixedSize(*this, size);
         }
         const QPoint modelPlace = core_.placeOf();
-        const Desktop& desktop = backend_.desktop();
+        const QtDesktop& desktop = backend_.desktop();
         const QPoint place = cutAtTheEdges ? desktop.keptInside(modelPlace, size)
                                            : desktop.withinReach(modelPlace, size);
         // A window placed whole shows the whole form, wherever it stands.
@@ -258,10 +258,7 @@ protected:
         keepPlaceAfterTheMap();
         giveIconAfterTheFirstFrame();
     }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        core_.mouseMoved(*event, QtWindow::size());
-    }
+    void mouseMoveEvent(QMouseEvent* event) override { core_.mouseMoved(*event, QtWindow::size()); }
     void mousePressEvent(QMouseEvent* event) override { core_.mousePressed(*event); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {

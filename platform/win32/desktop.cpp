@@ -1,5 +1,7 @@
 #include "platform/win32/desktop.h"
 
+#include "platform/placement.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -27,7 +29,7 @@ int primaryMonitorDpi()
     return dpi > 0 ? dpi : 96;
 }
 
-bool Desktop::refresh()
+bool Win32Desktop::refresh()
 {
     RECT area{};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || area.right <= area.left)
@@ -41,17 +43,16 @@ bool Desktop::refresh()
     return changed;
 }
 
-POINT Desktop::place(POINT model, SIZE size, std::uint64_t& placedIn) const
+POINT Win32Desktop::place(POINT model, SIZE size, std::uint64_t& placedIn) const
 {
-    const POINT at{area_.left + toDevice(model.x), area_.top + toDevice(model.y)};
-    const bool firstSinceChange = placedIn != generation_;
-    placedIn = generation_;
-    const RECT window{at.x, at.y, at.x + size.cx, at.y + size.cy};
-    if (!firstSinceChange || MonitorFromRect(&window, MONITOR_DEFAULTTONULL))
-        return at;
-    // The nearest place on the work area (its top-left part for a larger window).
-    return {std::max(area_.left, std::min(at.x, area_.right - size.cx)),
-            std::max(area_.top, std::min(at.y, area_.bottom - size.cy))};
+    const DesktopPoint at =
+        placeOnDesktop({toDevice(model.x), toDevice(model.y)}, {size.cx, size.cy},
+                       {area_.left, area_.top, area_.right, area_.bottom}, generation_, placedIn,
+                       [&](DesktopPoint at) {
+                           const RECT window{at.x, at.y, at.x + size.cx, at.y + size.cy};
+                           return MonitorFromRect(&window, MONITOR_DEFAULTTONULL) != nullptr;
+                       });
+    return {at.x, at.y};
 }
 
 } // namespace platform

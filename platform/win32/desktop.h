@@ -12,9 +12,9 @@ namespace platform {
 // it): every position of the model counts from its top-left corner, and its size is the
 // model's Screen, in logical pixels. The one place that maps the model's pixels to the
 // desktop's device pixels, at the primary monitor's scale.
-class Desktop {
+class Win32Desktop {
 public:
-    Desktop() { refresh(); }
+    Win32Desktop() { refresh(); }
 
     // Reads the work area and the scale again; true if either changed.
     bool refresh();

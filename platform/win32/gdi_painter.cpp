@@ -244,8 +244,8 @@ void paintComboBox(HDC dc, const ComboBox& list, bool focused, int dpi)
         DrawFocusRect(dc, &text);
     }
     text.left += deviceOf(textMargin, dpi);
-    drawText(dc, text::wideOf(list.Text()), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-             fontFor(Font{}, dpi), colour);
+    drawText(dc, text::wideOf(list.Text()), text,
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, fontFor(Font{}, dpi), colour);
 }
 
 void paintButton(HDC dc, const CommandButton& button, bool focused, bool pressed, int dpi)

@@ -44,9 +44,9 @@ HANDLE createTimer(bool& highResolution)
 
 } // namespace
 
-PreciseWake::PreciseWake(std::function<void()> onWake) : onWake_(std::move(onWake))
+Win32PreciseWake::Win32PreciseWake(std::function<void()> onWake) : onWake_(std::move(onWake))
 {
-    registerWindowClass(&PreciseWake::windowProcedure);
+    registerWindowClass(&Win32PreciseWake::windowProcedure);
     window_ = CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -55,7 +55,7 @@ PreciseWake::PreciseWake(std::function<void()> onWake) : onWake_(std::move(onWak
     waiter_ = std::thread([this] { waitForTimer(); });
 }
 
-PreciseWake::~PreciseWake()
+Win32PreciseWake::~Win32PreciseWake()
 {
     SetEvent(stop_);
     waiter_.join();
@@ -66,7 +66,7 @@ PreciseWake::~PreciseWake()
     DestroyWindow(window_);
 }
 
-void PreciseWake::wakeAt(Clock::time_point when)
+void Win32PreciseWake::wakeAt(Clock::time_point when)
 {
     using namespace std::chrono;
     // A relative due time, in 100 ns units and negative; the steady clock is the
@@ -77,9 +77,9 @@ void PreciseWake::wakeAt(Clock::time_point when)
     SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
 }
 
-void PreciseWake::cancel() { CancelWaitableTimer(timer_); }
+void Win32PreciseWake::cancel() { CancelWaitableTimer(timer_); }
 
-void PreciseWake::waitForTimer()
+void Win32PreciseWake::waitForTimer()
 {
     const HANDLE handles[] = {stop_, timer_};
     while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
@@ -89,11 +89,11 @@ void PreciseWake::waitForTimer()
     }
 }
 
-LRESULT CALLBACK PreciseWake::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
+LRESULT CALLBACK Win32PreciseWake::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     if (message != wakeMessage)
         return DefWindowProcW(window, message, w, l);
-    auto* wake = reinterpret_cast<PreciseWake*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* wake = reinterpret_cast<Win32PreciseWake*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (wake) {
         wake->posted_ = false;
         wake->onWake_();

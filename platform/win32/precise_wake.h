@@ -18,12 +18,12 @@ namespace platform {
 // waitable timer instead and posts one message to a window of the UI thread: a window,
 // not the thread, so that the modal loops of message boxes and menus dispatch it too. At
 // most one such message is ever in the queue.
-class PreciseWake final : public WakeUp {
+class Win32PreciseWake final : public WakeUp {
 public:
-    explicit PreciseWake(std::function<void()> onWake);
-    ~PreciseWake() override;
-    PreciseWake(const PreciseWake&) = delete;
-    PreciseWake& operator=(const PreciseWake&) = delete;
+    explicit Win32PreciseWake(std::function<void()> onWake);
+    ~Win32PreciseWake() override;
+    Win32PreciseWake(const Win32PreciseWake&) = delete;
+    Win32PreciseWake& operator=(const Win32PreciseWake&) = delete;
 
     void wakeAt(Clock::time_point when) override;
     void cancel() override;

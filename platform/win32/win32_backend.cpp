@@ -184,7 +184,7 @@ ScreenSize Win32Backend::workAreaSize() const
 
 std::unique_ptr<WakeUp> Win32Backend::wakeUp(std::function<void()> onWake)
 {
-    return std::make_unique<PreciseWake>(std::move(onWake));
+    return std::make_unique<Win32PreciseWake>(std::move(onWake));
 }
 
 bool Win32Backend::answerOpenBox(int result)

@@ -48,7 +48,7 @@ public:
     void replayRoundPlayed() override { settle(); }
 
     HINSTANCE instance() const { return instance_; }
-    const Desktop& desktop() const { return desktop_; }
+    const Win32Desktop& desktop() const { return desktop_; }
     // The hidden window that owns every game window kept off the taskbar.
     HWND owner() const { return owner_; }
     // The game's icon (resource 1), or null where the program has none.
@@ -83,7 +83,7 @@ private:
     HWND ownerForBox() const;
 
     HINSTANCE instance_;
-    Desktop desktop_;
+    Win32Desktop desktop_;
     TimerScheduler timers_;
     HWND owner_ = nullptr;
     HICON largeIcon_ = nullptr;

@@ -15,7 +15,6 @@ namespace platform {
 
 namespace {
 
-
 // Asked for every text drawn: the answer holds for the run, once the shipped fonts are in.
 std::map<std::wstring, bool>& knownFamilies()
 {

@@ -208,7 +208,7 @@ void Win32Window::openList(Control& list)
 void Win32Window::applyGeometry(bool evenIfUnchanged)
 {
     geometryPending_ = false;
-    const Desktop& desktop = backend_.desktop();
+    const Win32Desktop& desktop = backend_.desktop();
     const POINT model{toPixels(form_.Left), toPixels(form_.Top)};
     SIZE size{desktop.toDevice(form_.pixelWidth()), desktop.toDevice(form_.pixelHeight())};
     if (form_.border == FormBorder::FixedDialog)
@@ -312,7 +312,7 @@ bool Win32Window::acceptsInput() const
 
 POINT Win32Window::logicalPoint(LPARAM l) const
 {
-    const Desktop& desktop = backend_.desktop();
+    const Win32Desktop& desktop = backend_.desktop();
     return {desktop.toLogical(GET_X_LPARAM(l)), desktop.toLogical(GET_Y_LPARAM(l))};
 }
 
@@ -467,7 +467,7 @@ void Win32Window::openComboList(ComboBox& list)
 // A right click on a text box, or Shift+F10 and the menu key in the focused one.
 void Win32Window::contextMenu(LPARAM l)
 {
-    const Desktop& desktop = backend_.desktop();
+    const Win32Desktop& desktop = backend_.desktop();
     POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
     TextBox* box = nullptr;
     if (l == -1) {

@@ -104,7 +104,7 @@ private:
     const Control* pressedButton_ = nullptr;
     const Control* hovered_ = nullptr;
     TextBox* selectingIn_ = nullptr; // the text box the left button went down in
-    char lastLetter_ = 0; // the letter key whose character comes next
+    char lastLetter_ = 0;            // the letter key whose character comes next
     wchar_t highSurrogate_ = 0;
     std::unique_ptr<DropDownList> dropDown_;
     std::unique_ptr<HoverHint> hint_;
