@@ -48,13 +48,8 @@ done
 knocks=$(realpath "$(dirname "$0")/../tests/windows/knocks.script")
 artefacts=$(mktemp -d)
 
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(mktemp -d)
-end_wine() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX" "$artefacts"
-}
-trap 'end_wine; cleanup' EXIT
+fresh_wine_prefix
+trap 'end_wine_prefix; rm -rf "$artefacts"; cleanup' EXIT
 own_xvfb 1024x768
 wineboot -i >/dev/null 2>&1
 # Wine's first start leaves programs of its own running for a while; then a server that

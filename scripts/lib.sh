@@ -86,29 +86,60 @@ build() {
   cmake --build build "$@"
 }
 
-# What the tests run in: a private virtual X server on a free display (stopped when the
-# calling script exits), a private runtime folder, Qt at scale 1, and mawk as awk, as on a
-# fresh Debian machine, also where gawk took the name.
-start_test_display() {
-  local display=90
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  test_xvfb_pid=$!
-  trap 'kill "$test_xvfb_pid" 2>/dev/null; wait "$test_xvfb_pid" 2>/dev/null || true' EXIT
-  export DISPLAY=":$display"
-  for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  xdpyinfo >/dev/null 2>&1 || { echo "The virtual X server did not start" >&2; exit 1; }
+# Ends the script with one line naming what failed. A test that keeps its files in
+# $artefacts leaves a picture of its screen there.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${artefacts:-}" ] && [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+    import -silent -window root "$artefacts/failure.png" 2>/dev/null
+  fi
+  exit 1
+}
 
-  export XDG_RUNTIME_DIR
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  chmod 700 "$XDG_RUNTIME_DIR"
+# Starts a private X server of the given size (WxH) on a display of its own, points
+# DISPLAY at it and sets $xvfb_pid; the caller stops it. A private runtime folder if none
+# is set, and Qt at scale 1 unless asked otherwise.
+start_xvfb() {
+  local fifo number
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r -t 10 number <"$fifo" || { rm -f "$fifo"; fail "Xvfb did not start"; }
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    chmod 700 "$XDG_RUNTIME_DIR"
+  fi
+  export QT_SCALE_FACTOR=${QT_SCALE_FACTOR:-1}
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+}
+
+# What the tests run in: a private virtual X server (stopped when the calling script
+# exits), Qt at scale 1, and mawk as awk, as on a fresh Debian machine, also where gawk
+# took the name.
+start_test_display() {
   export QT_SCALE_FACTOR=1
+  start_xvfb 1024x768
+  trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true' EXIT
   mkdir -p build/mawk
   ln -sf "$(command -v mawk)" build/mawk/awk
   export PATH="$PWD/build/mawk:$PATH"
+}
+
+# Wine as the tests and benches run it: saying nothing of itself, and asking to install
+# neither .NET nor the HTML engine.
+quiet_wine() { export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="; }
+# A Wine prefix of its own for this run, in $WINEPREFIX; end_wine_prefix ends its programs
+# and removes it (call it on exit).
+fresh_wine_prefix() {
+  quiet_wine
+  export WINEPREFIX
+  WINEPREFIX=$(mktemp -d)
+}
+end_wine_prefix() {
+  WINEPREFIX=$WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
 }

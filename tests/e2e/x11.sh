@@ -1,4 +1,5 @@
 # Helpers for driving the real game on an X server with xdotool. Sourced by the tests.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 # Processes to stop when the test ends, however it ends; users made for the test, removed
 # once the processes they ran are gone; folders to remove.
@@ -21,25 +22,11 @@ trap cleanup EXIT
 tests_data_home=$(mktemp -d)
 export XDG_DATA_HOME=$tests_data_home
 
-# Starts a private X server of the given size (WxH) and points DISPLAY at it, so that
-# tests can run side by side without sharing the pointer and the keyboard.
+# Starts a private X server of the given size (WxH), stopped with the test, so that tests
+# can run side by side without sharing the pointer and the keyboard.
 own_xvfb() {
-  local fifo number
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
+  start_xvfb "$1"
   cleanup_pids+=("$xvfb_pid")
-  read -r -t 10 number <"$fifo" || fail "Xvfb did not start"
-  rm -f "$fifo"
-  export DISPLAY=":$number"
-  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    chmod 700 "$XDG_RUNTIME_DIR"
-  fi
-  export QT_SCALE_FACTOR=${QT_SCALE_FACTOR:-1}
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 }
 
 # Whether what a command prints (the arguments after the first) contains $1. The output is
@@ -138,11 +125,6 @@ start_playing() {
   game_started=$SECONDS
 }
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${artefacts:-}" ] && import -silent -window root "$artefacts/failure.png" 2>/dev/null
-  exit 1
-}
 
 # A window name as a regular expression that matches exactly that name.
 exactly() { printf '^%s$' "$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$1")"; }

@@ -8,8 +8,9 @@ build_dir=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A failed check is counted and the checks go on, so that one run names them all.
 failures=0
-fail() {
+report_failure() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
@@ -26,9 +27,9 @@ deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg-deb -f "$deb" Architecture)
 echo "package: $(basename "$deb")"
-[ "$(basename "$deb")" = "orvanta_${version}_${arch}.deb" ] || fail "file name $(basename "$deb")"
-[ "$(dpkg-deb -f "$deb" Package)" = orvanta ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section"
+[ "$(basename "$deb")" = "orvanta_${version}_${arch}.deb" ] || report_failure "file name $(basename "$deb")"
+[ "$(dpkg-deb -f "$deb" Package)" = orvanta ] || report_failure "package name"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || report_failure "section"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -36,22 +37,22 @@ dpkg-deb -x "$deb" "$root"
 # The program: in /usr/games, executable, stripped.
 binary="$root/usr/games/orvanta"
 if [ -f "$binary" ] && [ -x "$binary" ]; then
-  readelf -h "$binary" >/dev/null 2>&1 || fail "/usr/games/orvanta is not an ELF file"
+  readelf -h "$binary" >/dev/null 2>&1 || report_failure "/usr/games/orvanta is not an ELF file"
   sections=$(readelf -S "$binary")
-  if grep -q '\.debug_info' <<<"$sections"; then fail "/usr/games/orvanta is not stripped"; fi
+  if grep -q '\.debug_info' <<<"$sections"; then report_failure "/usr/games/orvanta is not stripped"; fi
 else
-  fail "/usr/games/orvanta is missing or not executable"
+  report_failure "/usr/games/orvanta is missing or not executable"
 fi
 
 # Modes and owners as Debian wants them: root:root, 0755 for folders and the program,
 # 0644 for everything else.
 while read -r mode owner _ _ _ path _; do
   path=${path#.}
-  [ "$owner" = root/root ] || fail "$path is owned by $owner"
+  [ "$owner" = root/root ] || report_failure "$path is owned by $owner"
   case "$mode" in
-    d*) [ "$mode" = drwxr-xr-x ] || fail "folder $path has mode $mode" ;;
+    d*) [ "$mode" = drwxr-xr-x ] || report_failure "folder $path has mode $mode" ;;
     *) if [ "$path" = /usr/games/orvanta ]; then want=-rwxr-xr-x; else want=-rw-r--r--; fi
-       [ "$mode" = "$want" ] || fail "$path has mode $mode, not $want" ;;
+       [ "$mode" = "$want" ] || report_failure "$path has mode $mode, not $want" ;;
   esac
 done < <(dpkg-deb -c "$deb")
 
@@ -60,41 +61,41 @@ desktop="$root/usr/share/applications/org.example.orvanta.desktop"
 if [ -f "$desktop" ]; then
   # It exits 0 on some errors ("will be fatal in the future"), so its words count too.
   if ! report=$(desktop-file-validate "$desktop" 2>&1) || grep -Eq ': (error|warning):' <<<"$report"; then
-    fail "desktop-file-validate rejects the desktop entry: $report"
+    report_failure "desktop-file-validate rejects the desktop entry: $report"
   fi
-  grep -qx 'Exec=/usr/games/orvanta' "$desktop" || fail "desktop entry: $(grep '^Exec=' "$desktop")"
-  grep -qx 'Icon=orvanta' "$desktop" || fail "desktop entry names another icon"
-  grep -qx 'Name=Orvanta Basketball' "$desktop" || fail "desktop entry has another name"
+  grep -qx 'Exec=/usr/games/orvanta' "$desktop" || report_failure "desktop entry: $(grep '^Exec=' "$desktop")"
+  grep -qx 'Icon=orvanta' "$desktop" || report_failure "desktop entry names another icon"
+  grep -qx 'Name=Orvanta Basketball' "$desktop" || report_failure "desktop entry has another name"
 else
-  fail "no desktop entry at /usr/share/applications/org.example.orvanta.desktop"
+  report_failure "no desktop entry at /usr/share/applications/org.example.orvanta.desktop"
 fi
 
 # AppStream metadata: valid, launching that desktop entry, newest release = package version.
 metainfo="$root/usr/share/metainfo/org.example.orvanta.metainfo.xml"
 if [ -f "$metainfo" ]; then
-  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+  appstreamcli validate --no-net "$metainfo" || report_failure "appstreamcli rejects the metainfo"
   grep -q '<launchable type="desktop-id">org.example.orvanta.desktop</launchable>' "$metainfo" ||
-    fail "metainfo does not launch org.example.orvanta.desktop"
+    report_failure "metainfo does not launch org.example.orvanta.desktop"
   newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -f2)
-  [ "$newest" = "$version" ] || fail "metainfo's newest release is $newest, the package is $version"
+  [ "$newest" = "$version" ] || report_failure "metainfo's newest release is $newest, the package is $version"
 else
-  fail "no metainfo at /usr/share/metainfo/org.example.orvanta.metainfo.xml"
+  report_failure "no metainfo at /usr/share/metainfo/org.example.orvanta.metainfo.xml"
 fi
 
 # Manual page, compressed, and rendered without a warning where a formatter is installed.
 manpage="$root/usr/share/man/man6/orvanta.6.gz"
 if [ -f "$manpage" ] && gzip -t "$manpage"; then
   if command -v groff >/dev/null; then
-    warnings=$(zcat "$manpage" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff failed on the manual page"
-    [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+    warnings=$(zcat "$manpage" | groff -man -Tutf8 -ww -z 2>&1) || report_failure "groff failed on the manual page"
+    [ -z "$warnings" ] || report_failure "groff warns about the manual page: $warnings"
   elif command -v mandoc >/dev/null; then
-    zcat "$manpage" | mandoc -T lint -W warning >/dev/null || fail "mandoc warns about the manual page"
+    zcat "$manpage" | mandoc -T lint -W warning >/dev/null || report_failure "mandoc warns about the manual page"
   else
     echo "no groff or mandoc here: the manual page is not rendered"
   fi
-  grep -q '^\.SH EXIT STATUS' <(zcat "$manpage") || fail "manual page has no EXIT STATUS"
+  grep -q '^\.SH EXIT STATUS' <(zcat "$manpage") || report_failure "manual page has no EXIT STATUS"
 else
-  fail "no gzip-compressed manual page at /usr/share/man/man6/orvanta.6.gz"
+  report_failure "no gzip-compressed manual page at /usr/share/man/man6/orvanta.6.gz"
 fi
 
 # Icons, one per size of the theme, each of its own pixel size.
@@ -102,9 +103,9 @@ for size in 16 24 32 48 64 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/orvanta.png"
   if [ -f "$icon" ]; then
     got=$(identify -format '%m %wx%h' "$icon")
-    [ "$got" = "PNG ${size}x${size}" ] || fail "$icon is $got"
+    [ "$got" = "PNG ${size}x${size}" ] || report_failure "$icon is $got"
   else
-    fail "no icon $icon"
+    report_failure "no icon $icon"
   fi
 done
 
@@ -113,14 +114,14 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for package in fonts-roboto-slab fonts-bebas-neue fonts-texgyre fonts-leckerli-one \
   fonts-liberation2 qt6-qpa-plugins libqt6widgets6 libc6; do
-  [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package"
+  [[ ", $depends," == *", $package"[\ ,]* ]] || report_failure "Depends lacks $package"
 done
 
-[ -f "$root/usr/share/doc/orvanta/copyright" ] || fail "no copyright file"
+[ -f "$root/usr/share/doc/orvanta/copyright" ] || report_failure "no copyright file"
 
 # Debian's own checker: errors fail, warnings are shown.
 if ! lintian --fail-on error --tag-display-limit 0 "$deb"; then
-  fail "lintian reports errors"
+  report_failure "lintian reports errors"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -18,13 +18,8 @@ x_watch=$(realpath "$x_watch")
 artefacts=$(realpath "$artefacts")
 script_folder=$(realpath "$(dirname "$0")")
 
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(mktemp -d)
-end_wine() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
-}
-trap 'end_wine; cleanup' EXIT
+fresh_wine_prefix
+trap 'end_wine_prefix; cleanup' EXIT
 focus_by_hand=true
 # Windows holds no window on the screen: the ball's window goes where the ball goes, a few
 # pixels below the floor at a bounce.

@@ -8,15 +8,10 @@
 set -euo pipefail
 installer=$(realpath "$1") zip=$(realpath "$2") version=$3
 
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(mktemp -d)
+source "$(dirname "$0")/../../scripts/lib.sh"
+fresh_wine_prefix
 work=$(mktemp -d)
-finish() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX" "$work"
-}
-trap finish EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+trap 'end_wine_prefix; rm -rf "$work"' EXIT
 
 # The uninstaller copies itself to %TEMP% and runs from there, so that it can delete
 # itself: the program started returns at once. Waiting for the prefix's last process

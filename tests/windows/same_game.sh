@@ -5,12 +5,12 @@
 # by either replays on the other to the same trace.
 # usage: same_game.sh <orvanta-sim> <orvanta-sim.exe> <wine-run> <artefacts folder>
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib.sh"
 linux=$(realpath "$1") windows=$(realpath "$2") wine_run=$(realpath "$3") artefacts=$4
 script=$(realpath "$(dirname "$0")/../e2e/ball_above.script")
 mkdir -p "$artefacts"
 cd "$artefacts"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Runs both with the same arguments; their output (and status) must be the same bytes.
 same() {
