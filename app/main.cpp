@@ -1,21 +1,15 @@
 // The game on the desktop: what the command line asks, the Qt backend, the event loop.
 
-#include "platform/program.h"
+#include "app/desktop_game.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/replay_player.h"
 #include "platform/qt/session.h"
 #include "platform/qt/window_system_check.h"
 #include "platform/qt/x11_connection.h"
 #include "program/game_run.h"
-#include "program/replay_vocabulary.h"
-#include "program/startup.h"
 
 #include <QApplication>
 #include <array>
 #include <cstdio>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -59,27 +53,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName("org.example.orvanta");
     platform::endInOneLineWhenTheXServerGoes();
 
-    // The game, played, recorded or kept, or replayed.
     platform::QtBackend backend;
-    const platform::replay::Replay* replay = run.replay();
-    if (replay)
-        backend.replayOn({replay->header.screenWidth, replay->header.screenHeight});
-    platform::Program program(backend);
-    std::unique_ptr<platform::EventListener> listener = run.listener(backend.screenSize());
-    program.listen(listener.get());
-    std::optional<platform::ReplayPlayer> player;
-    std::function<void()> stopReplay;
-    if (replay) {
-        player.emplace(backend, *replay, orvanta::replayVocabulary(), run.replayPath());
-        player->start();
-        stopReplay = [&player] { player->interrupt(); };
-    }
-    platform::endProgramOnTerminationSignals(stopReplay);
-    program.dispatch(orvanta::StartProgram);
-    const int status = program.ended() ? program.exitStatus() : QApplication::exec();
-
-    // A kept game is filed while its windows can still say how it ended.
-    program.listen(nullptr);
-    listener.reset();
-    return player ? player->finish() : status;
+    // The game, played, recorded or kept, or replayed.
+    return orvanta::playOnTheDesktop(run, backend);
 }

@@ -1,20 +1,14 @@
 // The game on a Windows desktop: what the command line asks, the Win32 backend, the
 // message loop.
 
-#include "platform/program.h"
-#include "platform/realtime/paced_replay.h"
+#include "app/desktop_game.h"
 #include "platform/win32/console.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_fonts.h"
 #include "program/game_run.h"
-#include "program/replay_vocabulary.h"
-#include "program/startup.h"
 
 #include <windows.h>
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -44,28 +38,5 @@ int main()
     platform::Win32Backend backend(GetModuleHandleW(nullptr));
 
     // The game, played, recorded or kept, or replayed.
-    const platform::replay::Replay* replay = run.replay();
-    std::optional<platform::PacedReplay> player;
-    std::function<void()> stopReplay = [&player] { player->interrupt(); };
-    if (replay)
-        backend.replayOn({replay->header.screenWidth, replay->header.screenHeight}, stopReplay);
-    platform::Program program(backend);
-    std::unique_ptr<platform::EventListener> listener = run.listener(backend.screenSize());
-    program.listen(listener.get());
-    if (replay) {
-        player.emplace(backend, *replay, orvanta::replayVocabulary(), run.replayPath());
-        player->start();
-    }
-    // A kept game is filed while its windows can still say how it ended.
-    const auto fileTheGame = [&program, &listener] {
-        program.listen(nullptr);
-        listener.reset();
-    };
-    backend.onTermination(replay ? stopReplay : [&program] { program.signalled(); });
-    backend.onSessionEnd = fileTheGame;
-    program.dispatch(orvanta::StartProgram);
-    const int status = program.ended() ? program.exitStatus() : backend.exec();
-
-    fileTheGame();
-    return player ? player->finish() : status;
+    return orvanta::playOnTheDesktop(run, backend);
 }

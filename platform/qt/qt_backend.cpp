@@ -7,7 +7,9 @@
 #include "platform/qt/plain_window.h"
 #include "platform/qt/precise_wake.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/replay_player.h"
 #include "platform/qt/round_end.h"
+#include "platform/qt/session.h"
 #include "platform/qt/x11_window_state.h"
 #include "platform/tick_statistics.h"
 #include "platform/timer.h"
@@ -218,6 +220,25 @@ bool QtBackend::answerOpenBox(int result)
     }
     return false;
 }
+
+void QtBackend::replayOn(ScreenSize recordedScreen, std::function<void()> onEscape)
+{
+    replayScreen_ = recordedScreen;
+    replayInput_ = std::make_unique<ReplayInputRefusal>(std::move(onEscape));
+    timers_.drive();
+}
+
+void QtBackend::onTermination(std::function<void()> stop)
+{
+    endProgramOnTerminationSignals(std::move(stop));
+    // A session manager asks before the session ends (X11's XSMP).
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this] {
+        if (onSessionEnd)
+            onSessionEnd();
+    });
+}
+
+int QtBackend::exec() { return QApplication::exec(); }
 
 void QtBackend::beep() { QApplication::beep(); }
 

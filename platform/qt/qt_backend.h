@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QtGui/qwindowdefs.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QMessageBox;
 namespace platform {
 
 class FormWindow;
+class ReplayInputRefusal;
 
 // A window peer as the backend sees it: the X window under it may be destroyed by someone
 // else (`xdotool windowclose`, a client killing windows), and Qt does not notice.
@@ -61,14 +63,17 @@ public:
 
     // For the window peers: where the model's positions are on the desktop.
     const QtDesktop& desktop() const { return desktop_; }
-    // Replays: the timers tick only when the player makes them, and the model's screen is
-    // the recorded one. Call before the program starts.
-    void replayOn(ScreenSize recordedScreen)
-    {
-        replayScreen_ = recordedScreen;
-        timers_.drive();
-    }
+    // Replays: the timers tick only when the player makes them, the model's screen is the
+    // recorded one, and the player's own input is refused but for Escape (`onEscape`).
+    // Call before the program starts.
+    void replayOn(ScreenSize recordedScreen, std::function<void()> onEscape);
     bool replaying() const { return replayScreen_.has_value(); }
+
+    // The desktop's end of the program: SIGINT, SIGTERM and a hang-up call `stop`, and the
+    // session's end `onSessionEnd`, before the program goes; exec() runs the event loop.
+    void onTermination(std::function<void()> stop);
+    std::function<void()> onSessionEnd;
+    int exec();
 
     // Where the window manager refuses to put a frameless window where the game places it,
     // the game's frameless windows stand unmanaged (override-redirect) from then on: X puts
@@ -98,6 +103,7 @@ private:
     bool quit_ = false;
     bool placesRefused_ = false;
     std::optional<ScreenSize> replayScreen_;
+    std::unique_ptr<ReplayInputRefusal> replayInput_;
 };
 
 } // namespace platform

@@ -2,33 +2,23 @@
 
 #include "platform/backend_guard.h"
 
-#include "platform/realtime/paced_replay.h"
-
 #include <QObject>
-#include <string>
+#include <functional>
 
 namespace platform {
 
-class QtBackend;
-
-// A recording shown in Qt's windows at its recorded pace (PacedReplay). The player's own
-// input is refused, close requests from the window system included, but for Escape, which
-// stops the replay at once.
-class ReplayPlayer final : public QObject {
+// While a recording plays in Qt's windows, the player's own input is refused, close
+// requests from the window system included, but for Escape, which stops the replay at once
+// (`onEscape`). The recording's own input reaches the model directly.
+class ReplayInputRefusal final : public QObject {
 public:
-    ReplayPlayer(QtBackend& backend, const replay::Replay& replay,
-                 const replay::Vocabulary& vocabulary, const std::string& path);
-
-    // See PacedReplay.
-    void start() { paced_.start(); }
-    void interrupt() { paced_.interrupt(); }
-    int finish() { return paced_.finish(); }
+    explicit ReplayInputRefusal(std::function<void()> onEscape);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PacedReplay paced_;
+    std::function<void()> onEscape_;
 };
 
 } // namespace platform

@@ -34,6 +34,20 @@ protected:
     ~ReplayHost() = default;
 };
 
+// What a replay in real windows does with the player's own input, as each backend tells
+// it from the window system's events: the recording alone plays the game, so the player's
+// keys, pointer and close requests are refused, but Escape, which stops the replay.
+enum class PlayersInput { Escape, OtherKey, Pointer, CloseRequest, Other };
+enum class InReplay { PassOn, Refuse, Stop };
+constexpr InReplay duringReplay(PlayersInput input)
+{
+    switch (input) {
+    case PlayersInput::Escape: return InReplay::Stop;
+    case PlayersInput::Other: return InReplay::PassOn;
+    default: return InReplay::Refuse;
+    }
+}
+
 // Shows a recording in real windows at its recorded pace: each event played at its ms
 // from the start, the ticks of one round together in one wake-up, as the backend fires
 // them; anything else alone, with the event loop between, as it came from the window

@@ -3,6 +3,7 @@
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/program.h"
+#include "platform/realtime/paced_replay.h"
 #include "platform/tick_statistics.h"
 #include "platform/win32/popups.h"
 #include "platform/win32/region_data.h"
@@ -544,19 +545,17 @@ void Win32Window::closeRequested()
         form_.closeRequested();
 }
 
-// In a replay the player's own input is refused, but Escape, which stops it.
-bool Win32Window::refusedInReplay(UINT message, WPARAM w)
+namespace {
+
+// Which of the player's input a window message is. Alt+F4 is let through to become the
+// close request, which is refused.
+PlayersInput playersInputOf(UINT message, WPARAM w)
 {
-    if (!backend_.replaying())
-        return false;
     switch (message) {
-    case WM_KEYDOWN:
-        if (w == VK_ESCAPE)
-            backend_.escapeInReplay();
-        return true;
-    case WM_SYSKEYDOWN: return w != VK_F4;
+    case WM_KEYDOWN: return w == VK_ESCAPE ? PlayersInput::Escape : PlayersInput::OtherKey;
+    case WM_SYSKEYDOWN: return w == VK_F4 ? PlayersInput::Other : PlayersInput::OtherKey;
     case WM_CHAR:
-    case WM_SYSCHAR:
+    case WM_SYSCHAR: return PlayersInput::OtherKey;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -565,10 +564,24 @@ bool Win32Window::refusedInReplay(UINT message, WPARAM w)
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_CLOSE: return true;
-    default: return false;
+    case WM_MBUTTONUP: return PlayersInput::Pointer;
+    case WM_CLOSE: return PlayersInput::CloseRequest;
+    default: return PlayersInput::Other;
     }
+}
+
+} // namespace
+
+bool Win32Window::refusedInReplay(UINT message, WPARAM w)
+{
+    if (!backend_.replaying())
+        return false;
+    switch (duringReplay(playersInputOf(message, w))) {
+    case InReplay::Stop: backend_.escapeInReplay(); return true;
+    case InReplay::Refuse: return true;
+    case InReplay::PassOn: return false;
+    }
+    return false;
 }
 
 LRESULT Win32Window::handle(UINT message, WPARAM w, LPARAM l)
