@@ -10,6 +10,13 @@
 #include <cstdint>
 #include <map>
 
+// The game's design names these calls and constants as Windows' graphics interface does,
+// and <windows.h> defines the constants as macros: the two never meet in one source (the
+// Windows backend draws with the system's own).
+#ifdef RGN_AND
+#error "platform/gdi.h names what <windows.h> defines: include one or the other"
+#endif
+
 namespace platform {
 
 class Form;
