@@ -106,11 +106,15 @@ void TextBox::edited(bool changed)
 
 void TextBox::caretMoved() { Control::propertyChanged(Change::Caret); }
 
+std::size_t TextBox::limit() const
+{
+    return MaxLength > 0 ? static_cast<std::size_t>(MaxLength) : 0;
+}
+
 void TextBox::typed(const std::string& text)
 {
-    const std::size_t limit = MaxLength > 0 ? static_cast<std::size_t>(MaxLength) : 0;
     edit_.reset({});
-    edit_.insert(text::utf16Of(text), limit, LineEdit::Insertion::Paste);
+    edit_.insert(text::utf16Of(text), limit(), LineEdit::Insertion::Paste);
     edit_.reset(edit_.text());
     edited(true);
 }
@@ -119,22 +123,20 @@ void TextBox::insertText(const std::string& text)
 {
     if (Locked || text.empty())
         return;
-    const std::size_t limit = MaxLength > 0 ? static_cast<std::size_t>(MaxLength) : 0;
     const std::u16string units = text::utf16Of(text);
     // One character is a keystroke, refused whole by a full box; more came at once.
     const bool keystroke =
         units.size() == 1 || (units.size() == 2 && text::isHighSurrogate(units[0]));
-    edited(edit_.insert(units, limit,
+    edited(edit_.insert(units, limit(),
                         keystroke ? LineEdit::Insertion::Keystroke : LineEdit::Insertion::Paste));
 }
 
 void TextBox::paste()
 {
     const std::string clipboard = Program::current().backend().clipboardText();
-    if (Locked || (clipboard.empty() && !edit_.hasSelection()))
+    if (Locked || clipboard.empty())
         return;
-    const std::size_t limit = MaxLength > 0 ? static_cast<std::size_t>(MaxLength) : 0;
-    edited(edit_.insert(text::utf16Of(clipboard), limit, LineEdit::Insertion::Paste));
+    edited(edit_.insert(text::utf16Of(clipboard), limit(), LineEdit::Insertion::Paste));
 }
 
 bool TextBox::canDo(EditCommand command) const

@@ -167,6 +167,7 @@ private:
     void edited(bool changed);
     void caretMoved();
     void paste();
+    std::size_t limit() const; // MaxLength in UTF-16 units; 0: none
 
     LineEdit edit_;
     bool editing_ = false;
