@@ -90,9 +90,12 @@ FormWindow::FormWindow(Form& form, QtBackend& backend) : WindowPeer(form, backen
 
 FormWindow::~FormWindow()
 {
-    // The form's controls are gone by now: take the widgets down before they can report.
-    for (auto& [control, widget] : widgets_)
+    // The form's controls are gone by now: take the widgets down unheard, since going
+    // they still send events (a focused one its focus out) that would reach the filter.
+    for (auto& [control, widget] : std::exchange(widgets_, {})) {
+        widget->removeEventFilter(this);
         delete widget;
+    }
 }
 
 // --- Following the model -----------------------------------------------------------------

@@ -26,7 +26,8 @@ PlayersInput playersInputOf(const QObject* watched, const QEvent& event)
                    ? PlayersInput::Escape
                    : PlayersInput::OtherKey;
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride: return PlayersInput::OtherKey;
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod: return PlayersInput::OtherKey; // a replay types by its recording
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
