@@ -20,6 +20,10 @@ source "$(dirname "$0")/../scripts/lib.sh"
 install_missing oneko xvfb xdotool x11-utils libx11-dev libxi-dev libxdamage-dev
 source "$(dirname "$0")/../tests/e2e/x11.sh"
 source "$(dirname "$0")/figures.sh"
+# A build configured before the input and damage headers were there has an x_watch that
+# sees neither the pointer nor drawing: configured again, it finds them now.
+cmake "$build" >/dev/null
+cmake --build "$build" --target orvanta x_watch xlib_mover bare_window >/dev/null
 for program in app/orvanta bench/x_watch bench/xlib_mover bench/bare_window; do
   [ -x "$build/$program" ] || fail "build $program in $build first (scripts/test builds it)"
 done
@@ -31,12 +35,15 @@ own_xvfb 1024x768
 # clamps %d: whole numbers that large are printed with %.0f.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 peak_rss_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+# Context switches of all the threads of a process, voluntary and not: how often it woke.
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'; }
+mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 percent_of_core() { awk -v c="$1" -v a="$2" -v b="$3" 'BEGIN {printf "%.2f", 100 * c / (b - a)}'; }
 
 [ "$load" = no ] || keep_both_cores_busy
 
 watch_ball "$build/bench/x_watch"
-grep -q 'no touches' "$artefacts/watch.txt" && echo "x_watch cannot see the pointer: no touch latency" >&2
+grep -q 'no touches' "$artefacts/watch.txt" && fail "x_watch cannot see the pointer (built without libxi-dev?)"
 
 # Start-up from exec to the first window mapped, and to its first frame drawn, with a cold
 # page cache if allowed: the bare window and the game in turn, three times, so that both
@@ -57,23 +64,25 @@ startup_ms() { # program, name of the window it maps first; prints "map frame" i
   wait_window "$2" 10 >/dev/null
   for _ in $(seq 1 100); do
     frame_ns=$(stamp_after frame "$exec_ns" "$2")
-    [ -n "$frame_ns" ] || [ "$frames" = no ] && break
+    [ -n "$frame_ns" ] && break
     sleep 0.02
   done
+  sleep 0.2 # the peak of a window shown and drawn
+  peak_rss_kib "$pid" >>"$3"
   kill -TERM "$pid"
   wait "$pid" 2>/dev/null || true
   map_ns=$(stamp_after map "$exec_ns" "$2")
   echo "$(((map_ns - exec_ns) / 1000000)) $([ -n "$frame_ns" ] && echo $(((frame_ns - exec_ns) / 1000000)) || echo –)"
 }
-frames=yes
-grep -q 'no frames' "$artefacts/watch.txt" && frames=no && echo "x_watch cannot see drawing: no first frames" >&2
+grep -q 'no frames' "$artefacts/watch.txt" && fail "x_watch cannot see drawing (built without libxdamage-dev?)"
 for _ in 1 2 3; do
-  startup_ms "$build/bench/bare_window" "Bare window" >>"$artefacts/bare_startup.txt"
-  startup_ms "$build/app/orvanta" "Form Loading" >>"$artefacts/game_startup.txt"
+  startup_ms "$build/bench/bare_window" "Bare window" "$artefacts/bare_rss.txt" >>"$artefacts/bare_startup.txt"
+  startup_ms "$build/app/orvanta" "Form Loading" /dev/null >>"$artefacts/game_startup.txt"
 done
 bare_ms=$(cut -d' ' -f1 "$artefacts/bare_startup.txt" | median)
 game_ms=$(cut -d' ' -f1 "$artefacts/game_startup.txt" | median)
 bare_frame_ms=$(cut -d' ' -f2 "$artefacts/bare_startup.txt" | median)
+bare_rss_kib=$(median <"$artefacts/bare_rss.txt")
 game_frame_ms=$(cut -d' ' -f2 "$artefacts/game_startup.txt" | median)
 
 ORVANTA_TICK_STATS=1 start_playing --name Bench --stderr "$artefacts/stats.txt" "$build/app/orvanta"
@@ -91,6 +100,7 @@ for round in $(seq 1 50); do
   if [ $((round % 10)) = 1 ]; then
     phase_ns=$(now_ns)
     phase_cpu=$(cpu_ns "$game_pid")
+    phase_switches=$(switches "$game_pid")
   fi
   sleep 1
   xdotool mousemove --window "$ball" $((round % 2 ? 12 : 52)) 50 sleep 0.05 mousemove 1000 20
@@ -103,6 +113,7 @@ for round in $(seq 1 50); do
   case $((round % 10)) in
     5)
       game_phase="$(($(cpu_ns "$game_pid") - phase_cpu)) $(($(now_ns) - phase_ns))"
+      game_switches="$(($(switches "$game_pid") - phase_switches))"
       "$build/bench/xlib_mover" --rate 100 &
       mover=$!
       cleanup_pids+=("$mover")
@@ -110,10 +121,11 @@ for round in $(seq 1 50); do
     6)
       phase_ns=$(now_ns)
       phase_cpu=$(cpu_ns "$mover")
+      phase_switches=$(switches "$mover")
       ;;
     0)
       echo "$game_phase $(($(cpu_ns "$mover") - phase_cpu)) $(($(now_ns) - phase_ns))" \
-        >>"$artefacts/cpu_phases.txt"
+        "$game_switches $(($(switches "$mover") - phase_switches))" >>"$artefacts/cpu_phases.txt"
       kill "$mover"
       wait "$mover" 2>/dev/null || true
       ;;
@@ -163,6 +175,10 @@ phase_median() { phases | cut -d' ' -f"$1" | median | awk '{printf "%.2f", $1}';
 game_phase_pct=$(phase_median 1)
 floor_phase_pct=$(phase_median 2)
 cpu_ratio=$(phase_median 3)
+# Context switches per 10 ms tick, the game's and the mover's, from each phase's count.
+switches_per_tick() { awk -v f="$1" -v t="$2" '{printf "%.2f\n", $f / ($t / 1e7)}' "$artefacts/cpu_phases.txt" | median; }
+game_switches_per_tick=$(switches_per_tick 5 2)
+floor_switches_per_tick=$(switches_per_tick 6 4)
 cpu_ratio_spread=$(phases | cut -d' ' -f3 | sort -n | awk 'NR == 1 {low = $1} {high = $1} END {printf "%.2f–%.2f", low, high}')
 
 # The peer: oneko chasing a pointer that moves all the time, for as long as the game ran.
@@ -191,7 +207,8 @@ echo "| Start-up to the first window mapped, median of 3, ${cache} cache (floor:
 echo "| Start-up to the first window's first frame drawn, the same starts | ${game_frame_ms} ms | ${bare_frame_ms} ms | $(ratio "$game_frame_ms" "$bare_frame_ms")× |"
 echo "| Worst p99 interval of the 10 ms timers | ${p99_10ms} ms | 10 ms | |"
 echo "| Touch latency, pointer on the ball to X moving it with its new speed: p50 / p99 / max (${touches} touches; ${untaken} more without a new speed within 200 ms) | $(touch_at 0.5) / $(touch_at 0.99) / $(touch_at 1) ms | | |"
-echo "| Peak resident memory | $((rss_kib / 1024)) MiB | | |"
+echo "| Context switches of all threads per 10 ms tick, median of the 5 phases (floor: the plain Xlib mover) | ${game_switches_per_tick} | ${floor_switches_per_tick} | |"
+echo "| Peak resident memory (floor: bare frameless Qt window, median of 3) | $(mib "$rss_kib") MiB | $(mib "$bare_rss_kib") MiB | $(ratio "$rss_kib" "$bare_rss_kib")× |"
 echo
 # A bare > in a print list is a redirection to POSIX awk: the comparison is bracketed.
 runs() { awk '{printf "%s%s/%s", (NR > 1) ? ", " : "", $1, $2}' "$1"; }

@@ -67,8 +67,8 @@ inline void handBackToQt(QWindow& w, X11Mover& mover) { mover.release(w); }
 inline void forgetNative(QWidget&, X11Mover&) {}
 inline void forgetNative(QWindow&, X11Mover& mover) { mover.forget(); }
 // The window's place waits while a move of it is on its way (see X11Mover).
-inline bool moveOnItsWay(const QWidget&, const X11Mover&) { return false; }
-inline bool moveOnItsWay(const QWindow&, const X11Mover& mover) { return mover.busy(); }
+inline bool moveOnItsWay(const QWidget&, X11Mover&) { return false; }
+inline bool moveOnItsWay(const QWindow&, X11Mover& mover) { return mover.busy(); }
 // Draws the invalid part now, to reach X with the shape sent in the same round.
 inline void paintNow(QWidget& w) { w.repaint(); }
 inline void paintNow(QWindow& w)
@@ -102,6 +102,8 @@ public:
                 setContentOffset(*std::exchange(offsetAfterTheMove_, std::nullopt));
             if (geometryPending_)
                 applyGeometry();
+            if (geometryPending_ || offsetAfterTheMove_)
+                mover_.wakeWhenAnswered();
         });
         backend_.windowCreated(*this);
     }
@@ -343,8 +345,8 @@ private:
 
     // Before the map: from then on X puts the window where it asks, with no manager in the
     // way. Qt may take it to stand where it was last asked to, not where the manager left
-    // it (the mover keeps X's own notices from Qt): it learns where it stands first, or
-    // the move to the model's place would seem to have nothing to do.
+    // it (the mover keeps the window's structure events from Qt): it learns where it stands
+    // first, or the move to the model's place would seem to have nothing to do.
     void becomeUnmanaged()
     {
         if constexpr (cutAtTheEdges) {
