@@ -10,10 +10,19 @@ using namespace std::chrono;
 // The schedule keeps the steady clock's ms, the clock the wake-up is set on.
 static_assert(std::is_same_v<WakeUp::Clock, steady_clock>);
 
-TimerScheduler::TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* listener)
-    : wake_(makeWakeUp([this] { fireDue(); })), schedule_(listener)
+TimerScheduler::TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* listener,
+                               std::function<std::int64_t()> clockMs)
+    : clockMs_(std::move(clockMs)), wake_(makeWakeUp([this] { fireDue(); })),
+      schedule_([this] { return roundMs(); }, listener)
 {
     schedule_.onScheduled = [this] { scheduled(); };
+}
+
+std::int64_t TimerScheduler::roundMs()
+{
+    if (!roundMs_)
+        roundMs_ = clockMs_();
+    return *roundMs_;
 }
 
 // Each tick fired schedules its timer's next: the wake-up is set once, after the round,
@@ -28,6 +37,7 @@ void TimerScheduler::scheduled()
 
 void TimerScheduler::settle()
 {
+    roundMs_.reset();
     if (rearmPending_)
         rearm();
 }
@@ -51,6 +61,7 @@ void TimerScheduler::rearm()
 void TimerScheduler::fireDue()
 {
     armedFor_ = -1; // spent
+    roundMs_.reset(); // a wake-up begins a round
     ++firing_;
     const std::int64_t now = schedule_.nowMs();
     for (auto due = schedule_.nextDue(); due && *due <= now; due = schedule_.nextDue())

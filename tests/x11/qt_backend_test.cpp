@@ -19,8 +19,10 @@
 #include "screens/frmsplash1.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -652,6 +655,44 @@ TEST(QtBackendSchedulingTest, TheThreadThatWakesForTicksAsksForShortSlices)
     EXPECT_EQ(schedulerSliceNs(), 100'000u);
 }
 #endif
+
+// The game's windows load one after another when a game starts, their timers starting a
+// few milliseconds apart on the real clock: they tick together all the same, as they do on
+// the headless backend's clock, which stands still within a handler.
+TEST_F(QtBackendTest, TimersStartedInOneRoundTickInOneWakeUp)
+{
+    using Clock = std::chrono::steady_clock;
+    int wakeUps = 0;
+    QObject counter;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                     &counter, [&] { ++wakeUps; });
+    TestForm form;
+    std::vector<int> firstTicks; // the wake-up each came in
+    std::vector<int> secondTicks;
+    form.onFirst = [&] { firstTicks.push_back(wakeUps); };
+    form.Load();
+    QTimer::singleShot(0, [&] {
+        form.first.Enabled = true;
+        for (const auto start = Clock::now(); Clock::now() - start < std::chrono::milliseconds(4);)
+            ; // a window loading
+        form.second.Enabled = true;
+    });
+    // The loop waits for the ticks as the game's does (a test's wait would look every 10 ms).
+    QEventLoop loop;
+    QTimer::singleShot(waitLimitMs, &loop, &QEventLoop::quit);
+    form.onSecond = [&] {
+        secondTicks.push_back(wakeUps);
+        if (secondTicks.size() == 20)
+            loop.quit();
+    };
+    loop.exec();
+    ASSERT_EQ(secondTicks.size(), 20u);
+    form.first.Enabled = false;
+    form.second.Enabled = false;
+    ASSERT_GE(firstTicks.size(), secondTicks.size());
+    for (std::size_t i = 0; i < secondTicks.size(); ++i)
+        EXPECT_EQ(secondTicks[i], firstTicks[i]) << "round " << i;
+}
 
 TEST_F(QtBackendTest, TimersTickWhileAMessageBoxIsOpenAndItsButtonGivesTheAnswer)
 {
