@@ -48,6 +48,12 @@ Pixels Pixels::fromPng(std::span<const unsigned char> bytes)
                              std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]};
     }
     stbi_image_free(rgba);
+    const std::vector<std::uint32_t>& all = pixels.pixels_;
+    const std::uint32_t first = all.front();
+    if (std::all_of(all.begin(), all.end(), [first](std::uint32_t p) { return p == first; })) {
+        pixels.pixels_ = std::vector<std::uint32_t>{first}; // the decoded ones freed
+        pixels.uniform_ = true;
+    }
     return pixels;
 }
 

@@ -9,6 +9,10 @@ namespace platform {
 // An image in memory: 32-bit pixels 0xAARRGGBB (alpha not premultiplied), row after row
 // from the top. On a little-endian machine that is the layout of Qt's ARGB32 images and
 // of Windows' top-down 32-bit bitmaps, so either backend shows it without converting.
+//
+// A picture of one colour all over (the entry screen's white ground, 1.1 MiB decoded, 4.4
+// at twice the size) keeps that one pixel: its data() is one pixel wide and high, which a
+// backend stretches over the picture's size (see dataWidth, dataHeight).
 class Pixels {
 public:
     Pixels() = default;
@@ -20,8 +24,12 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool valid(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    std::uint32_t pixel(int x, int y) const { return pixels_[index(x, y)]; }
+    bool uniform() const { return uniform_; }
+    std::uint32_t pixel(int x, int y) const { return uniform_ ? pixels_[0] : pixels_[index(x, y)]; }
+    // The pixels kept, dataWidth() by dataHeight(): the picture's own, or its one colour.
     const std::uint32_t* data() const { return pixels_.data(); }
+    int dataWidth() const { return uniform_ ? 1 : width_; }
+    int dataHeight() const { return uniform_ ? 1 : height_; }
 
     // `picture` over these pixels with its top-left corner at (x, y), blended by its
     // alpha; what falls outside is left out.
@@ -36,6 +44,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
+    bool uniform_ = false;
     std::vector<std::uint32_t> pixels_;
 };
 

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <random>
+#include <utility>
 
 using namespace platform;
 
@@ -156,6 +158,42 @@ TEST(Pictures, AboveScaleOneTheDoubleSizePictureIsDrawnWhereOneShips)
         const Picture drawn = c.picture.forScale(c.scale);
         EXPECT_EQ(drawn.name(), c.drawn) << c.scale;
         EXPECT_EQ(c.picture.pixelsPerPixel(drawn), c.pixelsPerPixel) << c.drawn;
+    }
+}
+
+// The entry screen's white ground is kept as one pixel, and draws as the whole picture.
+TEST(Pictures, APictureOfOneColourKeepsOnePixelAndDrawsWhole)
+{
+    constexpr std::uint32_t ground = 0xFF123456u;
+    const struct {
+        const char* name;
+        std::optional<std::uint32_t> colour; // of a picture of one colour
+    } cases[] = {{"white.png", 0xFFFFFFFFu}, {"white@2x.png", 0xFFFFFFFFu},
+                 {"hoop-back.png", 0xFF000000u}, {"ball.png", std::nullopt},
+                 {"loading.png", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pixels& pixels = Picture::load(c.name).pixels();
+        ASSERT_FALSE(pixels.isNull());
+        EXPECT_EQ(pixels.uniform(), c.colour.has_value());
+        EXPECT_EQ(pixels.dataWidth() * pixels.dataHeight(),
+                  c.colour ? 1 : pixels.width() * pixels.height());
+        // Drawn inside a margin of another colour: the picture's corners and middle land
+        // as they are (where opaque), and nothing past them.
+        Pixels surface(pixels.width() + 2, pixels.height() + 2, ground);
+        surface.draw(pixels, 1, 1);
+        const int right = pixels.width() - 1, bottom = pixels.height() - 1;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right / 2, bottom / 3},
+                                   std::pair{right, bottom}}) {
+            const std::uint32_t picture = pixels.pixel(x, y);
+            if (c.colour) {
+                EXPECT_EQ(picture, *c.colour);
+            }
+            if (alphaOf(picture) == 0xFF) {
+                EXPECT_EQ(surface.pixel(x + 1, y + 1), picture) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(surface.pixel(right + 2, bottom + 2), ground);
     }
 }
 

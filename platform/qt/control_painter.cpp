@@ -51,8 +51,7 @@ void paintImage(QPainter& painter, const Image& image)
     const QRect area = pixelRect(image);
     painter.save();
     painter.setClipRect(area);
-    painter.drawImage(area.topLeft(),
-                      imageFor(image.picture, painter.device()->devicePixelRatioF()));
+    drawPicture(painter, area.topLeft(), image.picture);
     painter.restore();
 }
 

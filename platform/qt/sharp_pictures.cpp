@@ -3,7 +3,10 @@
 #include "platform/picture.h"
 #include "platform/region.h"
 
+#include <QColor>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QRect>
 #include <QRegion>
 #include <map>
@@ -16,8 +19,9 @@ QImage imageOf(const Pixels& pixels)
 {
     if (pixels.isNull())
         return {};
-    return QImage(reinterpret_cast<const uchar*>(pixels.data()), pixels.width(), pixels.height(),
-                  static_cast<qsizetype>(pixels.width()) * 4, QImage::Format_ARGB32);
+    return QImage(reinterpret_cast<const uchar*>(pixels.data()), pixels.dataWidth(),
+                  pixels.dataHeight(), static_cast<qsizetype>(pixels.dataWidth()) * 4,
+                  QImage::Format_ARGB32);
 }
 
 QRegion qtRegion(const Region& region)
@@ -30,6 +34,9 @@ QRegion qtRegion(const Region& region)
     return qt;
 }
 
+namespace {
+
+// The picture to draw, marked with its device pixel ratio.
 const QImage& imageFor(const Picture& picture, double devicePixelRatio)
 {
     // Made once each, over the pictures' own pixels, which live as long as the program.
@@ -41,6 +48,20 @@ const QImage& imageFor(const Picture& picture, double devicePixelRatio)
         slot->second.setDevicePixelRatio(picture.pixelsPerPixel(drawn));
     }
     return slot->second;
+}
+
+} // namespace
+
+void drawPicture(QPainter& painter, QPoint at, const Picture& picture)
+{
+    if (picture.isNull())
+        return;
+    if (picture.pixels().uniform()) {
+        painter.fillRect(QRect(at, QSize(picture.width(), picture.height())),
+                         QColor::fromRgba(picture.pixels().pixel(0, 0)));
+        return;
+    }
+    painter.drawImage(at, imageFor(picture, painter.device()->devicePixelRatioF()));
 }
 
 } // namespace platform

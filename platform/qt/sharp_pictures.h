@@ -3,6 +3,8 @@
 #include "platform/backend_guard.h"
 
 class QImage;
+class QPainter;
+class QPoint;
 class QRegion;
 
 namespace platform {
@@ -11,14 +13,15 @@ class Picture;
 class Pixels;
 class Region;
 
-// The model's pixels as a QImage that shows them in place (they must outlive it).
+// The model's pixels as a QImage that shows them in place (they must outlive it): of a
+// picture of one colour, that one pixel.
 QImage imageOf(const Pixels& pixels);
 // The model's region as Qt's.
 QRegion qtRegion(const Region& region);
 
-// What to draw for a picture on a screen with `devicePixelRatio` device pixels to a
-// logical one: above 1, its twice-as-large version (name@2x.png) where one ships, marked
-// as such, so that QPainter draws it at the picture's logical size with no blow-up.
-const QImage& imageFor(const Picture& picture, double devicePixelRatio);
+// Draws the picture with its top-left corner at `at`, at its logical size. On a screen with
+// more than one device pixel to a logical one: its twice-as-large version (name@2x.png)
+// where one ships, so that it shows with no blow-up.
+void drawPicture(QPainter& painter, QPoint at, const Picture& picture);
 
 } // namespace platform

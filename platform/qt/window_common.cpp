@@ -1,8 +1,10 @@
 #include "platform/qt/window_common.h"
 
 #include "platform/control.h"
+#include "platform/embedded_files.h"
 #include "platform/form.h"
 #include "platform/picture.h"
+#include "platform/pixels.h"
 #include "platform/program.h"
 #include "platform/qt/control_painter.h"
 #include "platform/qt/qt_backend.h"
@@ -30,9 +32,10 @@ QIcon iconFrom(std::initializer_list<const char*> pictures)
 {
     // Missing pictures are left out, so a build without them still runs.
     QIcon icon;
+    // Decoded for the icon alone, not kept with the pictures: Qt keeps its own copy.
     for (const char* name : pictures)
-        if (const Picture picture = Picture::load(name); !picture.isNull())
-            icon.addPixmap(QPixmap::fromImage(imageOf(picture.pixels()).copy()));
+        if (const Pixels pixels = Pixels::fromPng(embeddedFile(name)); !pixels.isNull())
+            icon.addPixmap(QPixmap::fromImage(imageOf(pixels).copy()));
     return icon;
 }
 } // namespace
@@ -49,8 +52,7 @@ const QIcon& iconFor(FormIcon icon)
 void paintForm(QPainter& painter, const Form& form, const QRect& dirty)
 {
     painter.fillRect(dirty, toQColor(form.BackColor));
-    if (!form.picture.isNull())
-        painter.drawImage(0, 0, imageFor(form.picture, painter.device()->devicePixelRatioF()));
+    drawPicture(painter, QPoint(0, 0), form.picture);
     const std::vector<Control*>& controls = form.controls(); // front to back
     for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
         const Control& c = **control;

@@ -19,13 +19,14 @@ namespace {
 
 // --- Pictures ------------------------------------------------------------------------
 
-// The pixels as a top-down 32-bit DIB with premultiplied alpha, as AlphaBlend takes them.
+// The pixels kept as a top-down 32-bit DIB with premultiplied alpha, as AlphaBlend takes
+// them: of a picture of one colour, one pixel, which AlphaBlend stretches over the picture.
 HBITMAP premultipliedBitmap(const Pixels& pixels)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = pixels.width();
-    info.bmiHeader.biHeight = -pixels.height(); // top-down
+    info.bmiHeader.biWidth = pixels.dataWidth();
+    info.bmiHeader.biHeight = -pixels.dataHeight(); // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -34,7 +35,7 @@ HBITMAP premultipliedBitmap(const Pixels& pixels)
     if (!bitmap)
         return nullptr;
     auto* out = static_cast<std::uint32_t*>(bits);
-    const std::size_t count = static_cast<std::size_t>(pixels.width()) * pixels.height();
+    const std::size_t count = static_cast<std::size_t>(pixels.dataWidth()) * pixels.dataHeight();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t p = pixels.data()[i];
         const std::uint32_t a = p >> 24;
@@ -57,7 +58,8 @@ const PictureBitmap& bitmapFor(const Picture& picture, int dpi)
     const Picture drawn = picture.forScale(dpi / 96.0);
     auto [slot, added] = bitmaps.try_emplace(drawn.name());
     if (added)
-        slot->second = {premultipliedBitmap(drawn.pixels()), drawn.width(), drawn.height()};
+        slot->second = {premultipliedBitmap(drawn.pixels()), drawn.pixels().dataWidth(),
+                        drawn.pixels().dataHeight()};
     return slot->second;
 }
 
