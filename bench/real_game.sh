@@ -5,7 +5,8 @@
 # window moving with its new speed), CPU during play against a plain Xlib program moving
 # one window 100 times a second (in five alternating phases), start-up (to the first
 # window mapped and to its first frame drawn, cold cache) against a bare frameless Qt
-# window, peak memory; and oneko, a classic shaped desktop toy, for as long. Prints
+# window (and one that shows a line of text), peak memory against the bare window's,
+# context switches per tick; and oneko, a classic shaped desktop toy, for as long. Prints
 # Markdown tables.
 # usage: bench/real_game.sh [--load] [build folder]   (run from the repository root)
 #   --load  keeps both cores busy with two other processes for the whole run
@@ -46,8 +47,8 @@ watch_ball "$build/bench/x_watch"
 grep -q 'no touches' "$artefacts/watch.txt" && fail "x_watch cannot see the pointer (built without libxi-dev?)"
 
 # Start-up from exec to the first window mapped, and to its first frame drawn, with a cold
-# page cache if allowed: the bare window and the game in turn, three times, so that both
-# see the same machine.
+# page cache if allowed: the bare window, the bare window with a line of text and the game
+# in turn, three times, so that all see the same machine.
 cache=warm
 drop_caches() { sync && echo 3 >/proc/sys/vm/drop_caches 2>/dev/null; }
 drop_caches && cache=cold
@@ -55,11 +56,13 @@ stamp_after() { # kind, ns, window name: the first such stamp of that window aft
   awk -v kind="$1" -v a="$2" -v name="$3" \
     '$1 == kind && $2 >= a && substr($0, index($0, $3)) == name {print $2; exit}' "$artefacts/watch.txt"
 }
-startup_ms() { # program, name of the window it maps first; prints "map frame" in ms
+# program, name of the window it maps first, file for its peak RSS, the program's options;
+# prints "map frame" in ms
+startup_ms() {
   local exec_ns map_ns frame_ns="" pid
   drop_caches || true
   exec_ns=$(now_ns)
-  "$1" 2>/dev/null &
+  "$1" "${@:4}" 2>/dev/null &
   pid=$!
   wait_window "$2" 10 >/dev/null
   for _ in $(seq 1 100); do
@@ -77,8 +80,11 @@ startup_ms() { # program, name of the window it maps first; prints "map frame" i
 grep -q 'no frames' "$artefacts/watch.txt" && fail "x_watch cannot see drawing (built without libxdamage-dev?)"
 for _ in 1 2 3; do
   startup_ms "$build/bench/bare_window" "Bare window" "$artefacts/bare_rss.txt" >>"$artefacts/bare_startup.txt"
+  startup_ms "$build/bench/bare_window" "Bare window with text" /dev/null --text >>"$artefacts/text_startup.txt"
   startup_ms "$build/app/orvanta" "Form Loading" /dev/null >>"$artefacts/game_startup.txt"
 done
+text_ms=$(cut -d' ' -f1 "$artefacts/text_startup.txt" | median)
+text_frame_ms=$(cut -d' ' -f2 "$artefacts/text_startup.txt" | median)
 bare_ms=$(cut -d' ' -f1 "$artefacts/bare_startup.txt" | median)
 game_ms=$(cut -d' ' -f1 "$artefacts/game_startup.txt" | median)
 bare_frame_ms=$(cut -d' ' -f2 "$artefacts/bare_startup.txt" | median)
@@ -205,6 +211,7 @@ echo "|---|---|---|---|"
 echo "| CPU during play, % of one core, medians of 5 alternating phases (floor: plain Xlib, 100 moves/s); the ratio is the median phase's, lowest–highest after it | ${game_phase_pct} | ${floor_phase_pct} | ${cpu_ratio}× (${cpu_ratio_spread}×) |"
 echo "| Start-up to the first window mapped, median of 3, ${cache} cache (floor: bare frameless Qt window) | ${game_ms} ms | ${bare_ms} ms | $(ratio "$game_ms" "$bare_ms")× |"
 echo "| Start-up to the first window's first frame drawn, the same starts | ${game_frame_ms} ms | ${bare_frame_ms} ms | $(ratio "$game_frame_ms" "$bare_frame_ms")× |"
+echo "| The same, against a bare window showing one line of text (its fonts read before its map) | ${game_ms} / ${game_frame_ms} ms | ${text_ms} / ${text_frame_ms} ms | $(ratio "$game_ms" "$text_ms")× / $(ratio "$game_frame_ms" "$text_frame_ms")× |"
 echo "| Worst p99 interval of the 10 ms timers | ${p99_10ms} ms | 10 ms | |"
 echo "| Touch latency, pointer on the ball to X moving it with its new speed: p50 / p99 / max (${touches} touches; ${untaken} more without a new speed within 200 ms) | $(touch_at 0.5) / $(touch_at 0.99) / $(touch_at 1) ms | | |"
 echo "| Context switches of all threads per 10 ms tick, median of the 5 phases (floor: the plain Xlib mover) | ${game_switches_per_tick} | ${floor_switches_per_tick} | |"
@@ -212,7 +219,7 @@ echo "| Peak resident memory (floor: bare frameless Qt window, median of 3) | $(
 echo
 # A bare > in a print list is a redirection to POSIX awk: the comparison is bracketed.
 runs() { awk '{printf "%s%s/%s", (NR > 1) ? ", " : "", $1, $2}' "$1"; }
-echo "Start-up runs, map/frame (ms): bare $(runs "$artefacts/bare_startup.txt"); game $(runs "$artefacts/game_startup.txt")."
+echo "Start-up runs, map/frame (ms): bare $(runs "$artefacts/bare_startup.txt"); bare with text $(runs "$artefacts/text_startup.txt"); game $(runs "$artefacts/game_startup.txt")."
 echo "CPU phases, % of one core, game/floor (ratio): $(phases | awk '{printf "%s%.2f/%.2f (%.2f×)", (NR > 1) ? ", " : "", $1, $2, $3}')."
 echo
 echo "| Measure | orvanta | oneko |"
