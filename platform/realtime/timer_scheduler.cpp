@@ -10,10 +10,8 @@ using namespace std::chrono;
 // The schedule keeps the steady clock's ms, the clock the wake-up is set on.
 static_assert(std::is_same_v<WakeUp::Clock, steady_clock>);
 
-TimerScheduler::TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* listener,
-                               std::function<std::int64_t()> clockMs)
-    : clockMs_(std::move(clockMs)), wake_(makeWakeUp([this] { fireDue(); })),
-      schedule_([this] { return roundMs(); }, listener)
+TimerScheduler::TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* listener)
+    : wake_(makeWakeUp([this] { fireDue(); })), schedule_([this] { return roundMs(); }, listener)
 {
     schedule_.onScheduled = [this] { scheduled(); };
 }
@@ -21,7 +19,7 @@ TimerScheduler::TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* li
 std::int64_t TimerScheduler::roundMs()
 {
     if (!roundMs_)
-        roundMs_ = clockMs_();
+        roundMs_ = TimerSchedule::steadyClockMs();
     return *roundMs_;
 }
 

@@ -21,9 +21,7 @@ namespace platform {
 // phase, and their ticks come in one wake-up instead of one each.
 class TimerScheduler {
 public:
-    // `clockMs` is the steady clock's ms (a test's clock in tests).
-    TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* listener,
-                   std::function<std::int64_t()> clockMs = TimerSchedule::steadyClockMs);
+    TimerScheduler(const WakeUp::Make& makeWakeUp, TimerListener* listener);
     TimerScheduler(const TimerScheduler&) = delete;
     TimerScheduler& operator=(const TimerScheduler&) = delete;
 
@@ -46,7 +44,6 @@ private:
     void rearm();
     void fireDue();
 
-    std::function<std::int64_t()> clockMs_;
     std::optional<std::int64_t> roundMs_; // the time of this round, once asked
     std::unique_ptr<WakeUp> wake_;
     TimerSchedule schedule_;
