@@ -27,8 +27,11 @@ ball_past_edges=true
 
 own_xvfb 1024x768
 wineboot -i >/dev/null 2>&1
-# Wine's first start leaves programs of its own running for a while.
+# Wine's first start leaves programs of its own running for a while. Then a server that
+# stays to the end: one that quits 3 s after its last program resets a client that connects
+# as it goes (a winepath between two games got "recvmsg: Connection reset by peer").
 timeout 120 wineserver -w || fail "Wine's start-up programs still ran after 120 s"
+wineserver -p
 # Waits up to $2 seconds until x_watch has seen the first drawing into the window named $1.
 wait_drawn() {
   local deadline=$((SECONDS + $2))
@@ -145,7 +148,8 @@ echo "A headless recording, replayed in the installed program's windows, tick fo
 "$sim" --replay "$artefacts/headless.replay" --trace >"$artefacts/headless-trace.txt" ||
   fail "orvanta-sim cannot replay its own recording"
 watch_ball "$x_watch" "$artefacts/headless-watch.txt"
-start_game wine "$program" --replay "$(winepath -w "$artefacts/headless.replay")"
+headless_replay=$(winepath -w "$artefacts/headless.replay") || fail "winepath ended with status $?"
+start_game wine "$program" --replay "$headless_replay"
 expect_exit 40 0
 moves=$(expect_ball_path "$artefacts/headless-watch.txt" "$artefacts/headless-trace.txt")
 echo "  $moves places of the ball seen by X are the headless game's"
@@ -153,8 +157,9 @@ echo "  $moves places of the ball seen by X are the headless game's"
 echo "The silent uninstaller takes the program and leaves the kept games"
 wine "$(dirname "$program")/uninstall.exe" /S || fail "the uninstaller ended with status $?"
 # The uninstaller copies itself to %TEMP% and runs from there, so that it can delete
-# itself: the program started returns at once, and the prefix's last process is its end.
-timeout 120 wineserver -w || fail "Wine's programs still ran 120 s after the uninstall"
+# itself: the program started returns at once; the folder goes when its files have gone.
+deadline=$((SECONDS + 120))
+while [ -e "$(dirname "$program")" ] && [ $SECONDS -le $deadline ]; do sleep 0.2; done
 [ ! -e "$(dirname "$program")" ] || fail "the uninstall left $(find "$(dirname "$program")" | head -5)"
 [ -f "$kept/games" ] && [ -f "$kept_replay" ] || fail "the uninstall took the kept games away"
 echo "PASS"
