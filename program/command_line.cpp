@@ -99,6 +99,14 @@ std::string quoted(std::string_view arg) { return "'" + text::shown(arg, 40) + "
 
 } // namespace
 
+OptionWord splitOptionWord(std::string_view word)
+{
+    const std::size_t equals = word.find('=');
+    if (!word.starts_with("--") || equals == std::string_view::npos)
+        return {word, std::nullopt};
+    return {word.substr(0, equals), word.substr(equals + 1)};
+}
+
 CommandLine readCommandLine(int argc, char* argv[], const PassedOnOptions& passedOn,
                             std::ostream& out, std::ostream& err)
 {
@@ -106,18 +114,22 @@ CommandLine readCommandLine(int argc, char* argv[], const PassedOnOptions& passe
     std::set<std::string_view> seen;
     for (int i = 1; i < argc && !line.exitStatus; ++i) {
         const std::string_view arg = argv[i];
+        const OptionWord word = splitOptionWord(arg);
         const GameOption* option = nullptr;
         for (const GameOption& candidate : gameOptions)
-            if (arg == candidate.name)
+            if (word.name == candidate.name)
                 option = &candidate;
         if (option) {
+            const std::string name(option->name);
             std::string value;
+            if (option->value.empty() && word.value)
+                return refuse(name + " takes no value", err);
             if (!option->value.empty()) {
-                if (i + 1 >= argc || !*argv[i + 1])
-                    return refuse(std::string(option->name) + " needs a value", err);
+                if (word.value ? word.value->empty() : i + 1 >= argc || !*argv[i + 1])
+                    return refuse(name + " needs a value", err);
                 if (seen.contains(option->name))
-                    return refuse(std::string(option->name) + " given twice", err);
-                value = argv[++i];
+                    return refuse(name + " given twice", err);
+                value = word.value ? std::string(*word.value) : argv[++i];
             }
             seen.insert(option->name);
             option->apply(line, value, out);

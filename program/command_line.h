@@ -30,6 +30,14 @@ struct PassedOnOptions {
     std::string_view usage; // a line for --help, or empty
 };
 
+// A long option as typed: "--record=FILE" is the name "--record" and the value "FILE", as
+// getopt_long reads it; "--record" alone has no value here (it may take the next word).
+struct OptionWord {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+OptionWord splitOptionWord(std::string_view word);
+
 // Reads the options; usage and version go to `out`, refusals to `err`.
 CommandLine readCommandLine(int argc, char* argv[], const PassedOnOptions& passedOn,
                             std::ostream& out, std::ostream& err);

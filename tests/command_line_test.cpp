@@ -71,6 +71,33 @@ TEST(CommandLine, PassesOnOnlyTheOptionsItsProgramNames)
     }
 }
 
+TEST(CommandLine, TakesAValueAfterAnEqualsSignOrAsTheNextWord)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string record; // the value read, where the line is taken
+        std::string err;    // empty: the game plays
+    } cases[] = {
+        {{"--record=a.replay"}, "a.replay", ""},
+        {{"--record", "a.replay"}, "a.replay", ""},
+        {{"--record=a=b c"}, "a=b c", ""},   // the first equals sign ends the name
+        {{"--record=--no-keep"}, "--no-keep", ""},
+        {{"--record="}, "", refusal("--record needs a value")},
+        {{"--record", ""}, "", refusal("--record needs a value")},
+        {{"--record=a", "--record=b"}, "", refusal("--record given twice")},
+        {{"--no-keep=yes"}, "", refusal("--no-keep takes no value")},
+        {{"--games="}, "", refusal("--games takes no value")},
+        {{"--fast=1"}, "", refusal("unknown option '--fast=1'")},
+        {{"-platform=x"}, "", refusal("unknown option '-platform=x'")}, // Qt's take no '='
+    };
+    for (const auto& c : cases) {
+        const Read r = read(c.args, toolkit);
+        const std::string args = testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, c.err) << args;
+        EXPECT_EQ(r.line.record, c.record) << args;
+    }
+}
+
 TEST(CommandLine, TheUsageEndsWithTheToolkitsLineWhereThereIsOne)
 {
     const Read withToolkit = read({"--help"}, toolkit);

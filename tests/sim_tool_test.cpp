@@ -136,7 +136,12 @@ TEST(SimTool, RefusesBadOptionsNamingThem)
                                                        "such as 1024x768, not '\\x1b[2J'\n"},
                  {"--minutes", "--minutes: a value is missing"},
                  {"--record ''", "--record: the file name is empty"},
-                 {"--replay ''", "--replay: the file name is empty"}};
+                 {"--replay ''", "--replay: the file name is empty"},
+                 {"--screen=1024", "--screen:"},
+                 {"--minutes=", "--minutes: expected a whole number from 1 to 10, not ''"},
+                 {"--record=", "--record: the file name is empty"},
+                 {"--trace=yes", "--trace: takes no value"},
+                 {"--fast=1", "unknown option '--fast=1'"}};
     for (const auto& c : cases) {
         const ToolRun run = runTool(c.arguments);
         const std::string shown = c.arguments.substr(0, 60);
@@ -225,7 +230,7 @@ TEST(SimTool, ARecordedGameReplaysTickForTick)
           "\n7000 key clock 27\n7000 answer 7\n", "\n8000 answer 6\n8000 exit 0\n"})
         EXPECT_NE(file.find(line), std::string::npos) << line;
 
-    const ToolRun replayed = runTool("--trace --replay " + recording);
+    const ToolRun replayed = runTool("--trace --replay=" + recording); // either way of a value
     EXPECT_EQ(replayed.status, 0);
     EXPECT_EQ(replayed.out, played.out);
     const ToolRun until = runTool("--replay " + recording + " --until 6000");

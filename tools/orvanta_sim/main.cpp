@@ -3,6 +3,7 @@
 
 #include "platform/replay/file_open.h"
 
+#include "program/command_line.h"
 #include "program/replay_vocabulary.h"
 #include "text/utf8.h"
 #include "tools/orvanta_sim/simulation.h"
@@ -128,8 +129,13 @@ orvanta::sim::Options parseOptions(int argc, char* argv[])
     std::string playOption; // an option that a replay takes from its file instead
     std::string replayPath;
     for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
+        const orvanta::OptionWord word = orvanta::splitOptionWord(argv[i]);
+        const std::string option(word.name);
+        bool valueTaken = false;
         const auto value = [&]() -> std::string {
+            valueTaken = true;
+            if (word.value)
+                return std::string(*word.value);
             if (i + 1 >= argc)
                 throw BadOption{option + ": a value is missing"};
             return argv[++i];
@@ -168,8 +174,10 @@ orvanta::sim::Options parseOptions(int argc, char* argv[])
                                 orvanta::sim::shortened(text) + "'"};
             options.until = until;
         } else {
-            throw BadOption{"unknown option '" + orvanta::sim::shortened(option) + "'"};
+            throw BadOption{"unknown option '" + orvanta::sim::shortened(argv[i]) + "'"};
         }
+        if (word.value && !valueTaken)
+            throw BadOption{option + ": takes no value"};
     }
     if (!replayPath.empty()) {
         if (!options.recordPath.empty())
