@@ -8,6 +8,25 @@ namespace orvanta::keep::files {
 
 std::string reason(int error) { return std::strerror(error); }
 
+std::string pathIn(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    path += separator;
+    path += name;
+    return path;
+}
+
+std::size_t lastNameAt(std::string_view path)
+{
+    const std::size_t at = path.find_last_of(separators);
+    return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::string notARegularFile(const Facts& facts)
+{
+    return facts.folder ? "it is a folder" : "it is not a regular file";
+}
+
 std::string tempName(std::string_view name) { return std::string(name) + std::string(tempSuffix); }
 
 bool isTempName(std::string_view name) { return name.ends_with(tempSuffix); }
@@ -67,8 +86,8 @@ ReadResult readSmallFile(const std::string& path, std::size_t maxBytes, std::str
 bool replaceFile(const std::string& folder, const std::string& name, std::string_view text,
                  std::string& why)
 {
-    const std::string path = folder + "/" + name;
-    const std::string temp = folder + "/" + tempName(name);
+    const std::string path = pathIn(folder, name);
+    const std::string temp = pathIn(folder, tempName(name));
     File file = File::forWriting(temp, why);
     std::string ignored;
     if (file && file.writeAll(text, why) && file.sync(why) && file.close(why) &&

@@ -15,13 +15,29 @@ namespace orvanta::keep::files {
 
 std::string reason(int error); // the C library's words for an errno value
 
+// Between a folder and a name, the platform's own separator: a path in a message or a
+// listing reads as the player's other programs write it.
+#if defined(_WIN32)
+constexpr char separator = '\\';
+constexpr std::string_view separators = "\\/";
+#else
+constexpr char separator = '/';
+constexpr std::string_view separators = "/";
+#endif
+std::string pathIn(std::string_view folder, std::string_view name);
+// Where the last name of `path` begins.
+std::size_t lastNameAt(std::string_view path);
+
 struct Facts {
     bool exists = false;
     bool regular = false; // a link is not, whatever it points to
     std::uint64_t bytes = 0;
     std::int64_t modified = 0; // Unix seconds
+    bool folder = false;
 };
 Facts factsOf(const std::string& path);
+// Why a file that is not regular cannot be one of the store's: a folder, or anything else.
+std::string notARegularFile(const Facts& facts);
 
 // An open file, closed with the object.
 class File {

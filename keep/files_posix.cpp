@@ -44,6 +44,12 @@ int openFile(const std::string& path, int flags)
     return fd;
 }
 
+Facts factsFrom(const struct stat& status)
+{
+    return {true, S_ISREG(status.st_mode), static_cast<std::uint64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtime), S_ISDIR(status.st_mode)};
+}
+
 } // namespace
 
 Facts factsOf(const std::string& path)
@@ -51,8 +57,7 @@ Facts factsOf(const std::string& path)
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0)
         return {};
-    return {true, S_ISREG(status.st_mode), static_cast<std::uint64_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtime)};
+    return factsFrom(status);
 }
 
 File File::forReading(const std::string& path, std::string& why)
@@ -62,8 +67,8 @@ File File::forReading(const std::string& path, std::string& why)
         why = errno == ELOOP ? "it is a symbolic link" : reason(errno);
         return {};
     }
-    if (!file.facts().regular) {
-        why = "it is not a regular file";
+    if (const Facts facts = file.facts(); !facts.regular) {
+        why = notARegularFile(facts);
         return {};
     }
     ::fcntl(fd(file.handle_), F_SETFL, ::fcntl(fd(file.handle_), F_GETFL) & ~O_NONBLOCK);
@@ -146,8 +151,7 @@ Facts File::facts() const
     struct stat status {};
     if (::fstat(fd(handle_), &status) != 0)
         return {};
-    return {true, S_ISREG(status.st_mode), static_cast<std::uint64_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtime)};
+    return factsFrom(status);
 }
 
 bool makeFolder(const std::string& path, std::string& why)

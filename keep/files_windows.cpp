@@ -49,6 +49,7 @@ Facts factsFrom(DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME&
                                      FILE_ATTRIBUTE_DEVICE)) == 0};
     facts.bytes = std::uint64_t{sizeHigh} << 32 | sizeLow;
     facts.modified = unixSeconds(written);
+    facts.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return facts;
 }
 
@@ -69,15 +70,14 @@ File File::forReading(const std::string& path, std::string& why)
     File file(numberOf(openFile(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT)));
     if (!file) {
         const DWORD error = GetLastError();
-        const DWORD attributes = GetFileAttributesW(text::wideOf(path).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            why = "it is not a regular file"; // a folder opens only as one
+        if (const Facts facts = factsOf(path); facts.folder)
+            why = notARegularFile(facts); // a folder opens only as one
         else
             failed(why, error);
         return {};
     }
-    if (!file.facts().regular) {
-        why = "it is not a regular file";
+    if (const Facts facts = file.facts(); !facts.regular) {
+        why = notARegularFile(facts);
         return {};
     }
     return file;

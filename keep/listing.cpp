@@ -1,5 +1,6 @@
 #include "keep/listing.h"
 
+#include "keep/files.h"
 #include "text/json.h"
 #include "text/shown.h"
 #include "text/utf8.h"
@@ -99,7 +100,7 @@ std::string jsonObject(const Game& game, std::size_t rank, const std::string& fo
            ", \"ended\": " + std::to_string(game.endTime) +
            ", \"date\": " + text::jsonString(localDate(game.endTime)) +
            ", \"state\": " + text::jsonString(stateName(game.state)) +
-           ", \"replay\": " + text::jsonString(folder + "/" + game.replay) + "}";
+           ", \"replay\": " + text::jsonString(files::pathIn(folder, game.replay)) + "}";
 }
 
 } // namespace

@@ -87,8 +87,8 @@ Packing packWholeLines(files::File& recording, Deflater& deflater, std::string& 
 Packing packRecording(files::File& recording, const std::string& path, std::uint64_t maxPackedBytes,
                       std::string& why, const LinesRead& read)
 {
-    const auto slash = path.rfind('/');
-    const std::string temp = path.substr(0, slash + 1) + files::tempName(path.substr(slash + 1));
+    const std::size_t name = files::lastNameAt(path);
+    const std::string temp = path.substr(0, name) + files::tempName(path.substr(name));
     Packing packing = Packing::failed;
     {
         files::File out = files::File::forWriting(temp, why);

@@ -117,7 +117,7 @@ int countEvents(std::string_view lines, std::string_view event)
 std::string trimmedFolder(const std::string& folder)
 {
     std::string trimmed = folder;
-    while (trimmed.size() > 1 && trimmed.back() == '/')
+    while (trimmed.size() > 1 && files::separators.find(trimmed.back()) != std::string_view::npos)
         trimmed.pop_back();
     return trimmed;
 }
@@ -156,7 +156,7 @@ std::unique_ptr<Store> Store::open(const std::string& folder, std::string& why, 
     std::string reason;
     if (!files::makeFolder(trimmed, reason) || !files::isOwnFolder(trimmed, reason) ||
         !files::isWritableFolder(trimmed, reason) ||
-        !files::File::forLocking(trimmed + "/" + std::string(lockName), reason)) {
+        !files::File::forLocking(files::pathIn(trimmed, lockName), reason)) {
         why = "cannot keep games in " + text::shown(trimmed) + ": " + reason;
         return nullptr;
     }
@@ -180,7 +180,7 @@ std::unique_ptr<Store> Store::openToRead(const std::string& folder, std::string&
     // Recovery and setting a damaged table aside change the folder: only where a game has
     // been kept, and where it can be written.
     const bool mayChange = exists &&
-                           files::factsOf(trimmed + "/" + std::string(tableName)).exists &&
+                           files::factsOf(files::pathIn(trimmed, tableName)).exists &&
                            files::isWritableFolder(trimmed, reason);
     return std::unique_ptr<Store>(new Store(std::move(trimmed), std::move(options), mayChange));
 }
@@ -202,7 +202,16 @@ std::string Store::defaultFolder()
 #endif
 }
 
-std::string Store::pathOf(std::string_view name) const { return folder_ + "/" + std::string(name); }
+std::string_view Store::noDefaultFolder()
+{
+#if defined(_WIN32)
+    return "LOCALAPPDATA names no folder";
+#else
+    return "neither XDG_DATA_HOME nor HOME names a folder";
+#endif
+}
+
+std::string Store::pathOf(std::string_view name) const { return files::pathIn(folder_, name); }
 
 std::string Store::shown(std::string_view name) const { return text::shown(pathOf(name)); }
 
@@ -222,7 +231,7 @@ std::string Store::newRecording() const
 
 bool Store::recordingName(const std::string& recording, std::string& name, std::string& why) const
 {
-    name = recording.substr(recording.rfind('/') + 1);
+    name = recording.substr(files::lastNameAt(recording));
     if (isReplayName(name) && name.ends_with(recordingSuffix) && pathOf(name) == recording)
         return true;
     return refuse(why, text::shown(recording) + " is not a recording in " + text::shown(folder_));
@@ -270,7 +279,7 @@ bool Store::load(Table& table, std::string& why)
     if (!facts.exists)
         return true;
     if (!facts.regular)
-        return setAside("it is not a regular file", why);
+        return setAside(files::notARegularFile(facts), why);
     std::string text, reason;
     switch (files::readSmallFile(path, maxTableBytes, text, reason)) {
     case files::ReadResult::missing: return true;

@@ -60,8 +60,11 @@ public:
     // Null, with why, for a folder that is not the player's.
     static std::unique_ptr<Store> openToRead(const std::string& folder, std::string& why,
                                              Options options = {});
-    // $XDG_DATA_HOME/orvanta, or ~/.local/share/orvanta; empty if neither can be known.
+    // %LOCALAPPDATA%\Orvanta on Windows; $XDG_DATA_HOME/orvanta, or
+    // ~/.local/share/orvanta, elsewhere. Empty if it cannot be known, and then
+    // noDefaultFolder() says why, naming what the player's system has.
     static std::string defaultFolder();
+    static std::string_view noDefaultFolder();
 
     const std::string& folder() const { return folder_; }
 

@@ -29,7 +29,7 @@ std::unique_ptr<keep::Store> openStore(StoreUse use, const char* purpose)
 {
     using keep::Store;
     const std::string folder = Store::defaultFolder();
-    std::string why = "neither XDG_DATA_HOME nor HOME names a folder";
+    std::string why(Store::noDefaultFolder());
     std::unique_ptr<Store> store;
     if (!folder.empty())
         store = use == StoreUse::keep ? Store::open(folder, why, keptGameOptions())

@@ -19,6 +19,8 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <variant>
 #include <vector>
 
 using namespace platform;
@@ -26,6 +28,16 @@ using namespace orvanta;
 using BallWindow = orvanta::clock;
 
 namespace {
+
+// Sets or, with null, removes an environment variable.
+void setVariable(const char* name, const char* value)
+{
+#if defined(_WIN32)
+    ASSERT_EQ(_putenv_s(name, value ? value : ""), 0); // "" removes it
+#else
+    ASSERT_EQ(value ? setenv(name, value, 1) : unsetenv(name), 0);
+#endif
+}
 
 // A new folder of its own under the system's temp folder; empty if none can be made.
 std::string freshFolder(const std::string& prefix)
@@ -259,6 +271,35 @@ TEST(GameRun, OnlyAPlainRunKeepsItsGame)
         fs::remove_all(store);
     }
     fs::remove_all(data);
+}
+
+// With no data folder to be had, the player is told which of their own system's settings
+// names it, and nothing is listed.
+TEST(GameRun, WithNoDataFolderTheMessageNamesThePlatformsSetting)
+{
+#if defined(_WIN32)
+    const char* names[] = {"LOCALAPPDATA"};
+    const std::string why = "LOCALAPPDATA names no folder";
+#else
+    const char* names[] = {"XDG_DATA_HOME", "HOME"};
+    const std::string why = "neither XDG_DATA_HOME nor HOME names a folder";
+#endif
+    std::vector<std::optional<std::string>> before;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        before.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        setVariable(name, nullptr);
+    }
+    std::string arguments[] = {"orvanta", "--games"};
+    char* argv[] = {arguments[0].data(), arguments[1].data(), nullptr};
+    testing::internal::CaptureStderr();
+    const std::variant<GameRun, int> start = GameRun::fromCommandLine(2, argv, {});
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (std::size_t at = 0; at < before.size(); ++at)
+        setVariable(names[at], before[at] ? before[at]->c_str() : nullptr);
+    ASSERT_TRUE(std::holds_alternative<int>(start));
+    EXPECT_EQ(std::get<int>(start), 1);
+    EXPECT_EQ(said, "orvanta: cannot list the kept games: " + why + "\n");
 }
 
 } // namespace

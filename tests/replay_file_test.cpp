@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -156,16 +157,31 @@ TEST(ReplayFile, RefusesABadFileAtTheLineThatIsWrong)
     }
 }
 
-TEST(ReplayFile, AFileThatNeverEndsIsRefusedUnreadPastTheLimit)
+#if defined(__unix__)
+// A device that never ends is refused unopened (below); a pipe may be a replay
+// (--replay <(zcat ...)), and one that never ends is read no further than the limit.
+TEST(ReplayFile, APipeThatNeverEndsIsRefusedUnreadPastTheLimit)
 {
+    std::signal(SIGPIPE, SIG_IGN); // the writer learns of the reader's going from write()
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([in = ends[1]] {
+        const std::string zeros(1 << 16, '\0');
+        while (write(in, zeros.data(), zeros.size()) > 0) {
+        }
+        close(in);
+    });
     try {
-        readReplayFile("/dev/zero", orvanta::replayVocabulary());
-        ADD_FAILURE() << "/dev/zero read as a replay";
+        readReplayFile("/dev/fd/" + std::to_string(ends[0]), orvanta::replayVocabulary());
+        ADD_FAILURE() << "an endless pipe read as a replay";
     } catch (const ReadError& error) {
         EXPECT_EQ(error.line, 0);
         EXPECT_NE(error.message.find("larger than 64 MiB"), std::string::npos) << error.message;
     }
+    close(ends[0]);
+    writer.join();
 }
+#endif
 
 // A kept game's replay is gzip-compressed: read as it is, within the limit, or refused with
 // a reason.
@@ -206,10 +222,23 @@ TEST(ReplayFile, ReadsPlainOrGzipWithinTheLimitOrSaysWhy)
             << c.name << ": " << read.why;
     }
 
-    const std::vector<std::pair<std::string, std::string>> unreadable{
+    // Refused at once, what would keep the reader waiting or reading for ever among them.
+    std::vector<std::pair<std::string, std::string>> unreadable{
         {pathFor("missing"), "cannot be read: No such file or directory"},
-        {::testing::TempDir(), "cannot be read: "}, // a folder, in the system's words
+        {::testing::TempDir(), "cannot be read: is a folder"},
+#if defined(_WIN32)
+        {"COM1", "cannot be read: is a device, not a file"},
+        {"NUL", "cannot be read: is a device, not a file"},
+#else
+        {"/dev/null", "cannot be read: is a device, not a file"},
+        {"/dev/zero", "cannot be read: is a device, not a file"},
+#endif
     };
+#if defined(__unix__)
+    const std::string lonelyFifo = pathFor("no-writer");
+    ASSERT_EQ(mkfifo(lonelyFifo.c_str(), 0600), 0);
+    unreadable.emplace_back(lonelyFifo, "cannot be read: is a pipe that no program writes into");
+#endif
     for (const auto& [path, reason] : unreadable) {
         const BytesRead read = readBytes(path, text.size());
         EXPECT_FALSE(read.reads) << path;

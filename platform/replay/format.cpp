@@ -372,9 +372,11 @@ std::string readReplayBytes(const std::string& path, std::size_t maxBytes)
     const auto cannotRead = [] {
         return ReadError{0, "cannot be read: " + std::string(std::strerror(errno))};
     };
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(path, "rb"), std::fclose);
+    std::string why;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openToReadWhole(path, why),
+                                                               std::fclose);
     if (!file)
-        throw cannotRead();
+        throw ReadError{0, "cannot be read: " + why};
     const std::string limit = maxBytes % (1u << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB"
                                                          : std::to_string(maxBytes) + " bytes";
     const ReadError tooLarge{0, "is larger than " + limit + ", more than a replay can be"};

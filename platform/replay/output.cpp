@@ -1,4 +1,5 @@
 #include "platform/replay/output.h"
+#include "platform/replay/file_open.h"
 
 #include "platform/replay/format.h"
 
@@ -115,7 +116,7 @@ std::unique_ptr<Output::Handle> openHandle(const std::string& path, std::string&
     auto handle = std::make_unique<Output::Handle>();
     handle->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (handle->fd < 0) {
-        why = errno == ENXIO ? "no program reads from it" : systemReason(errno);
+        why = errno == ENXIO ? "no program reads from it" : whyNotOpened(path, systemReason(errno));
         return nullptr;
     }
     struct stat status {};
@@ -348,7 +349,7 @@ std::unique_ptr<Output> Output::open(const std::string& path, std::string& why)
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle->file == INVALID_HANDLE_VALUE) {
-        why = errorText(GetLastError());
+        why = whyNotOpened(path, errorText(GetLastError()));
         return nullptr;
     }
     unsigned long error = 0;
