@@ -36,10 +36,18 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 
 namespace {
+
+// A name in a folder, as the store writes the path: with the platform's separator.
+std::string in(const std::string& folder, std::string_view name)
+{
+    return orvanta::keep::files::pathIn(folder, name);
+}
 
 using namespace orvanta::keep;
 namespace fs = std::filesystem;
@@ -396,22 +404,30 @@ TEST_F(KeepFormat, NamesShowFormatCharactersEscapedAndLineUpByDisplayWidth)
     }
 }
 
+// The replay's path is written as the player's system writes paths.
 TEST_F(KeepFormat, JsonEscapesEveryName)
 {
-    EXPECT_EQ(jsonOfGames(games, "/home/ann/.local/share/orvanta"),
+#if defined(_WIN32)
+    const std::string folder = "C:\\Users\\Ann\\AppData\\Local\\Orvanta";
+    const std::string shown = "C:\\\\Users\\\\Ann\\\\AppData\\\\Local\\\\Orvanta\\\\";
+#else
+    const std::string folder = "/home/ann/.local/share/orvanta";
+    const std::string shown = folder + "/";
+#endif
+    EXPECT_EQ(jsonOfGames(games, folder),
               "[\n"
               "  {\"rank\": 1, \"player\": \"Zo\u00eb\", \"minutes\": 3, \"seconds\": 151, "
               "\"baskets\": 12, \"seconds_per_basket\": 12.6, \"ended\": 1700000000, "
               "\"date\": \"2023-11-14 22:13\", \"state\": \"finished\", "
-              "\"replay\": \"/home/ann/.local/share/orvanta/a.replay.gz\"},\n"
+              "\"replay\": \"" + shown + "a.replay.gz\"},\n"
               "  {\"rank\": 2, \"player\": \"A\\u0001b\", \"minutes\": 5, \"seconds\": 40, "
               "\"baskets\": 0, \"seconds_per_basket\": null, \"ended\": 1700000600, "
               "\"date\": \"2023-11-14 22:23\", \"state\": \"cut\", "
-              "\"replay\": \"/home/ann/.local/share/orvanta/b.replay.gz\"},\n"
+              "\"replay\": \"" + shown + "b.replay.gz\"},\n"
               "  {\"rank\": 3, \"player\": \"Bo\", \"minutes\": 1, \"seconds\": 60, "
               "\"baskets\": 60, \"seconds_per_basket\": 1, \"ended\": 1700001200, "
               "\"date\": \"2023-11-14 22:33\", \"state\": \"finished\", "
-              "\"replay\": \"/home/ann/.local/share/orvanta/c.replay.gz\"}\n"
+              "\"replay\": \"" + shown + "c.replay.gz\"}\n"
               "]\n");
     EXPECT_EQ(jsonOfGames({}, "/f"), "[]\n");
 }
@@ -430,7 +446,7 @@ protected:
                 root = path.string();
         }
         ASSERT_FALSE(root.empty());
-        folder = root + "/orvanta";
+        folder = in(root, "orvanta");
     }
     void TearDown() override
     {
@@ -488,7 +504,7 @@ protected:
         return games;
     }
 
-    std::string table() const { return readFile(folder + "/games"); }
+    std::string table() const { return readFile(in(folder, "games")); }
 
     Limits limits;
     std::int64_t clock = std::time(nullptr);
@@ -501,7 +517,7 @@ TEST_F(KeepStore, AGameIsKeptCompressedFromItsStartToItsReplay)
     ASSERT_TRUE(store);
     std::string recording, why;
     ASSERT_TRUE(store->begin(recording, why)) << why;
-    ASSERT_TRUE(recording.starts_with(folder + "/game-") && recording.ends_with(".replay"))
+    ASSERT_TRUE(recording.starts_with(in(folder, "game-")) && recording.ends_with(".replay"))
         << recording;
 #if defined(__unix__)
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -560,24 +576,24 @@ TEST_F(KeepStore, BadInputIsRefusedWithAReasonAndChangesNothing)
     ASSERT_TRUE(store->started(recording, "Bo", 3, clock, why)) << why;
     ASSERT_TRUE(store->begin(begun, why)) << why;
     const std::string before = table();
-    const std::string elsewhere = root + "/game.replay";
+    const std::string elsewhere = in(root, "game.replay");
     writeFile(elsewhere, header);
     const std::vector<std::pair<std::string, std::function<bool(std::string&)>>> calls{
         {"not a recording in", [&](auto& w) { return store->started(elsewhere, "A", 3, 1, w); }},
         {"not a recording in",
-         [&](auto& w) { return store->started(folder + "/../game.replay", "A", 3, 1, w); }},
+         [&](auto& w) { return store->started(in(folder, "../game.replay"), "A", 3, 1, w); }},
         {"not a recording in",
-         [&](auto& w) { return store->started(folder + "/games", "A", 3, 1, w); }},
+         [&](auto& w) { return store->started(in(folder, "games"), "A", 3, 1, w); }},
         {"not a recording in", [&](auto& w) { return store->scored(recording + ".gz", 1, 1, w); }},
         {"no recording at",
-         [&](auto& w) { return store->started(folder + "/x.replay", "A", 3, 1, w); }},
+         [&](auto& w) { return store->started(in(folder, "x.replay"), "A", 3, 1, w); }},
         {"minutes", [&](auto& w) { return store->started(recording, "A", 0, 1, w); }},
         {"start time", [&](auto& w) { return store->started(recording, "A", 3, -1, w); }},
         {"already", [&](auto& w) { return store->started(recording, "A", 3, 1, w); }},
         {"baskets", [&](auto& w) { return store->scored(recording, -1, 10, w); }},
         {"seconds", [&](auto& w) { return store->ended(recording, 1, -10, w); }},
         {"not in the table",
-         [&](auto& w) { return store->scored(folder + "/game-x.replay", 1, 10, w); }},
+         [&](auto& w) { return store->scored(in(folder, "game-x.replay"), 1, 10, w); }},
         {"has started", [&](auto& w) { return store->discard(recording, w); }},
         {"has ended", [&](auto& w) { return store->scored(annsGame, 3, 70, w); }},
         {"has not started", [&](auto& w) { return store->scored(begun, 1, 10, w); }},
@@ -724,7 +740,7 @@ TEST_F(KeepStore, AtTheStartWhatACrashLeftGoesAndNothingElse)
     ASSERT_TRUE(store);
     const std::string kept = play(*store, "Ann", 3, 90);
     const auto recordingAt = [&](const std::string& name, int ageSeconds) {
-        const std::string path = folder + "/" + name;
+        const std::string path = in(folder, name);
         writeFile(path, header);
         const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds);
         fs::last_write_time(path, when);
@@ -746,7 +762,7 @@ TEST_F(KeepStore, AtTheStartWhatACrashLeftGoesAndNothingElse)
     std::string held;
     files::File recorder = files::File::forReading(locked, held);
     ASSERT_EQ(recorder.lock({}, held), files::File::Locking::taken) << held;
-    writeFile(folder + "/games.tmp", "half a table");
+    writeFile(in(folder, "games.tmp"), "half a table");
     writeFile(kept + ".gz.tmp", "half a replay");
     // A game compressed just before its program died, before the table could say so, and
     // a row whose replay someone removed.
@@ -795,7 +811,7 @@ TEST_F(KeepStore, AReplayThePlayerUnpackedStaysItsGamesAndNothingOfThePlayersGoe
     writeFile(recording, played);
     const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
     fs::last_write_time(recording, anHourAgo);
-    const std::string own = folder + "/game-20200101-000000-1.replay";
+    const std::string own = in(folder, "game-20200101-000000-1.replay");
     writeFile(own, played);
     fs::last_write_time(own, anHourAgo);
 
@@ -889,7 +905,7 @@ TEST_F(KeepStore, NoGameIsBegunWhereItCouldNotBeFiled)
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"games.lock"}));
 
     // A table that cannot be read: left by the game run as root, say.
-    folder = root + "/unreadable";
+    folder = in(root, "unreadable");
     const std::string result = inChild([&]() -> std::string {
         auto store = open();
         if (!store)
@@ -899,17 +915,17 @@ TEST_F(KeepStore, NoGameIsBegunWhereItCouldNotBeFiled)
             return "no table: " + why;
         if (geteuid() == 0) {
             if (chmod(root.c_str(), 0711) != 0 || chown(folder.c_str(), 65534, 65534) != 0 ||
-                chown((folder + "/games.lock").c_str(), 65534, 65534) != 0 || setgid(65534) != 0 ||
+                chown((in(folder, "games.lock")).c_str(), 65534, 65534) != 0 || setgid(65534) != 0 ||
                 setuid(65534) != 0)
                 return std::string("skip: cannot become another user: ") + std::strerror(errno);
         }
-        chmod((folder + "/games").c_str(), 0);
+        chmod((in(folder, "games")).c_str(), 0);
         store = open();
         if (!store)
             return "no store for the user";
         if (store->begin(recording, why))
             return "a game was begun over a table that cannot be read";
-        if (why != "cannot read " + folder + "/games: Permission denied")
+        if (why != "cannot read " + in(folder, "games") + ": Permission denied")
             return "the reason: " + why;
         const std::vector<std::string> left = namesIn(folder);
         if (left != std::vector<std::string>{"games", "games.lock"})
@@ -938,7 +954,7 @@ TEST_F(KeepStore, ReadingCreatesNothingAndAFolderOfAnotherUserIsRefused)
 #if defined(__unix__)
     std::string others = "/";
     if (geteuid() == 0) {
-        others = root + "/others";
+        others = in(root, "others");
         ASSERT_EQ(mkdir(others.c_str(), 0777), 0);
         ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
     }
@@ -964,8 +980,8 @@ TEST_F(KeepStore, ReplaysNoRowNamesCountInTheCapAndGoFirst)
     const std::string kept = play(*store, "Ann", 3, 100, big);
     const std::uint64_t replayBytes = fs::file_size(kept + ".gz");
     const auto strayAt = [&](const std::string& name, int ageHours) {
-        fs::copy_file(kept + ".gz", folder + "/" + name);
-        fs::last_write_time(folder + "/" + name,
+        fs::copy_file(kept + ".gz", in(folder, name));
+        fs::last_write_time(in(folder, name),
                             fs::file_time_type::clock::now() - std::chrono::hours(ageHours));
     };
     strayAt("game-20200101-000000-1.replay.gz", 3);
@@ -978,13 +994,13 @@ TEST_F(KeepStore, ReplaysNoRowNamesCountInTheCapAndGoFirst)
     ASSERT_GT(total, limits.keptBytes);
     const std::vector<Game> games = rowsOf(*store);
     EXPECT_EQ(games.size(), 2u);
-    EXPECT_FALSE(fs::exists(folder + "/game-20200101-000000-1.replay.gz"));
-    EXPECT_TRUE(fs::exists(folder + "/game-20200101-000000-3.replay.gz"));
-    EXPECT_TRUE(fs::exists(folder + "/mine.replay.gz"));
+    EXPECT_FALSE(fs::exists(in(folder, "game-20200101-000000-1.replay.gz")));
+    EXPECT_TRUE(fs::exists(in(folder, "game-20200101-000000-3.replay.gz")));
+    EXPECT_TRUE(fs::exists(in(folder, "mine.replay.gz")));
     std::uint64_t bytes = 0;
     for (const std::string& name : namesIn(folder))
         if (name.starts_with("game-"))
-            bytes += fs::file_size(folder + "/" + name);
+            bytes += fs::file_size(in(folder, name));
     EXPECT_LE(bytes, limits.keptBytes);
 }
 
@@ -992,7 +1008,7 @@ TEST_F(KeepStore, ReplaysNoRowNamesCountInTheCapAndGoFirst)
 // the path as UTF-8 (UTF-16 on Windows), and the table and the listing the name.
 TEST_F(KeepStore, NamesAndFoldersBeyondAsciiKeepTheirLetters)
 {
-    folder = root + "/Zo\u00eb's \u6e38\u620f/\u00d8rvanta";
+    folder = in(in(root, "Zo\u00eb's \u6e38\u620f"), "\u00d8rvanta");
     auto store = open();
     ASSERT_TRUE(store);
     const std::string recording = play(*store, "\u00d8rjan \U0001F3C0", 2, 60);
@@ -1057,22 +1073,22 @@ TEST_F(KeepStore, ADamagedTableIsSetAsideWithOneLineAndANewOneBegun)
         SCOPED_TRACE(damage);
         for (const std::string& name : namesIn(folder))
             if (name.starts_with("games.damaged-"))
-                fs::remove(folder + "/" + name);
-        writeFile(folder + "/games", text);
+                fs::remove(in(folder, name));
+        writeFile(in(folder, "games"), text);
         said.clear();
         auto store = open();
         ASSERT_TRUE(store);
         EXPECT_TRUE(rowsOf(*store).empty());
         ASSERT_EQ(said.size(), 1u);
-        EXPECT_TRUE(contains(said[0], folder + "/games is damaged (")) << said[0];
-        EXPECT_TRUE(contains(said[0], "set aside as " + folder + "/games.damaged-")) << said[0];
+        EXPECT_TRUE(contains(said[0], in(folder, "games is damaged ("))) << said[0];
+        EXPECT_TRUE(contains(said[0], "set aside as " + in(folder, "games.damaged-"))) << said[0];
         EXPECT_EQ(said[0].find('\n'), std::string::npos);
         std::vector<std::string> setAside;
         for (const std::string& name : namesIn(folder))
             if (name.starts_with("games.damaged-"))
                 setAside.push_back(name);
         ASSERT_EQ(setAside.size(), 1u);
-        EXPECT_EQ(readFile(folder + "/" + setAside[0]), text);
+        EXPECT_EQ(readFile(in(folder, setAside[0])), text);
         play(*store, "Cy", 1, 30);
         const std::vector<Game> games = rowsOf(*store);
         ASSERT_EQ(games.size(), 1u);
@@ -1163,10 +1179,10 @@ TEST_F(KeepStore, FindsTheBestAndTheLastOrSaysWhyNot)
 #if defined(__unix__)
 TEST_F(KeepStore, AFolderThatCannotBeWrittenIsRefusedWithItsReason)
 {
-    writeFile(root + "/file", "not a folder");
+    writeFile(in(root, "file"), "not a folder");
     std::string why;
-    EXPECT_FALSE(Store::open(root + "/file/orvanta", why, options()));
-    EXPECT_EQ(why, "cannot keep games in " + root + "/file/orvanta: Not a directory");
+    EXPECT_FALSE(Store::open(in(in(root, "file"), "orvanta"), why, options()));
+    EXPECT_EQ(why, "cannot keep games in " + in(in(root, "file"), "orvanta") + ": Not a directory");
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into a folder whatever its mode";
     ASSERT_EQ(mkdir(folder.c_str(), 0500), 0);
@@ -1266,7 +1282,7 @@ protected:
         return {};
     }
 
-    std::string disk() const { return root + "/disk"; }
+    std::string disk() const { return in(root, "disk"); }
 
     // Empty if `step` failed with `reason` in its `why` and left the table as it was.
     std::string failsWith(const std::string& step, bool done, const std::string& why,
