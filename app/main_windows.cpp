@@ -19,6 +19,7 @@ int main()
     // options on to a toolkit; the arguments are read in UTF-8 from the UTF-16 command
     // line, and the messages reach the console the program was started from.
     platform::useParentConsole();
+    platform::writeUnicodeToConsoles();
     std::vector<std::string> arguments = platform::utf8Arguments();
     std::vector<char*> argv;
     for (std::string& argument : arguments)

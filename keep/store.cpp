@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <limits>
 #include <tuple>
 
@@ -62,7 +63,7 @@ std::string localStamp(std::int64_t unixTime)
     return stamp;
 }
 
-void sayOnStderr(const std::string& line) { std::fprintf(stderr, "orvanta: %s\n", line.c_str()); }
+void sayOnStderr(const std::string& line) { std::cerr << "orvanta: " << line << std::endl; }
 
 bool refuse(std::string& why, std::string reason)
 {

@@ -10,7 +10,6 @@
 #include "text/shown.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -19,7 +18,7 @@ namespace orvanta {
 
 namespace {
 
-void say(const std::string& line) { std::fprintf(stderr, "orvanta: %s\n", line.c_str()); }
+void say(const std::string& line) { std::cerr << "orvanta: " << line << std::endl; }
 
 enum class StoreUse { keep, read };
 

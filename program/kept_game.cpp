@@ -3,9 +3,9 @@
 #include "board/form1.h"
 #include "platform/program.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 
 namespace orvanta {
 
@@ -157,7 +157,7 @@ void KeptGame::fileTheEnd(const News& news)
 
 void KeptGame::say(const std::string& what, const std::string& why) const
 {
-    std::fprintf(stderr, "orvanta: %s: %s\n", what.c_str(), why.c_str());
+    std::cerr << "orvanta: " << what << ": " << why << std::endl;
 }
 
 } // namespace orvanta

@@ -41,7 +41,8 @@ test_programs=(cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build g++:g++
   i3:i3-wm xmessage:x11-utils pgrep:procps mawk:mawk sway:sway swaymsg:sway grim:grim jq:jq
   xhost:x11-xserver-utils useradd:passwd userdel:passwd setpriv:util-linux flock:util-linux
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix makensis:nsis wine:wine wineboot:wine
-  wineserver:wine winepath:wine dpkg-query:dpkg mktemp:coreutils timeout:coreutils)
+  wineserver:wine winepath:wine dpkg-query:dpkg mktemp:coreutils timeout:coreutils
+  script:bsdutils)
 fuzz_programs=(clang++:clang)
 
 # The packages that bring the given program:package entries.

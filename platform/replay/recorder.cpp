@@ -2,7 +2,7 @@
 
 #include "text/shown.h"
 
-#include <cstdio>
+#include <iostream>
 
 namespace platform::replay {
 
@@ -42,10 +42,9 @@ void Recorder::write(const std::string& line)
     // Past the reader's limit a file could not be replayed at all: stop before it.
     if (output_->size() + line.size() > maxFileBytes) {
         stopped_ = true;
-        std::fprintf(stderr,
-                     "%s: %s has reached %zu MiB, the most a replay can be; the "
-                     "recording stops here\n",
-                     program_.c_str(), text::shownFileName(path_).c_str(), maxFileBytes >> 20);
+        std::cerr << program_ << ": " << text::shownFileName(path_) << " has reached "
+                  << (maxFileBytes >> 20) << " MiB, the most a replay can be; the recording "
+                  << "stops here" << std::endl;
         output_->close();
     } else if (!output_->append(line)) {
         sayStopped(output_->why());
@@ -55,8 +54,8 @@ void Recorder::write(const std::string& line)
 void Recorder::sayStopped(const std::string& why)
 {
     stopped_ = true;
-    std::fprintf(stderr, "%s: cannot write %s: %s; the recording stops here\n", program_.c_str(),
-                 text::shownFileName(path_).c_str(), why.c_str());
+    std::cerr << program_ << ": cannot write " << text::shownFileName(path_) << ": " << why
+              << "; the recording stops here" << std::endl;
 }
 
 void Recorder::took(const TakenEvent& event) { write(lineOf(now(), event)); }

@@ -19,4 +19,10 @@ std::vector<std::string> utf8Arguments(const wchar_t* commandLine);
 // `orvanta --games > list.txt` and `orvanta --games | more` work.
 void useParentConsole();
 
+// A console shows text in its code page (437 on many), and the program's messages and
+// lists are UTF-8: std::cout, std::cerr and std::clog that lead to a console write to it
+// in UTF-16 (WriteConsoleW), so that every name shows as it is. Those that lead to a file
+// or a pipe keep writing UTF-8. After useParentConsole.
+void writeUnicodeToConsoles();
+
 } // namespace platform
