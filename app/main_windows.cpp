@@ -15,6 +15,10 @@
 
 int main()
 {
+    // Held until the program ends, whatever it was asked: the installer and the uninstaller
+    // will not replace or remove a program that runs. Windows closes it with the process.
+    CreateMutexW(nullptr, FALSE, ORVANTA_RUNNING_MUTEX);
+
     // Everything the command line decides, before any window shows. Windows passes no
     // options on to a toolkit; the arguments are read in UTF-8 from the UTF-16 command
     // line, and the messages reach the console the program was started from.

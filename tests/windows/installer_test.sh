@@ -35,12 +35,16 @@ kept="$local_app_data/Orvanta"
 mkdir -p "$kept"
 printf 'a kept game\n' >"$kept/game-20240601-120000-7.replay.gz"
 
-echo "The kept games' folder is refused as the install folder"
-status=0
-wine "$installer" /S "/D=$(windows_path "$kept")" || status=$?
-[ "$status" = 2 ] || fail "installing into the kept games' folder gave status $status, not 2"
-[ "$(ls "$kept")" = "game-20240601-120000-7.replay.gz" ] ||
-  fail "the refused install left files in the kept games' folder: $(ls "$kept")"
+echo "The kept games' folder, and any folder in it, is refused as the install folder"
+mkdir -p "$kept/Sub"
+for folder in "$kept" "$kept/Sub" "$kept/new"; do
+  status=0
+  wine "$installer" /S "/D=$(windows_path "$folder")" || status=$?
+  [ "$status" = 2 ] || fail "installing into $folder gave status $status, not 2"
+done
+[ "$(find "$kept" | sort | tr '\n' ' ')" = "$kept $kept/Sub $kept/game-20240601-120000-7.replay.gz " ] ||
+  fail "the refused installs left files among the kept games: $(find "$kept")"
+rmdir "$kept/Sub"
 
 echo "Silent install, per user"
 started=$(date +%s%N)
@@ -55,6 +59,31 @@ echo "The installed files are the zip's, with uninstall.exe"
 [ -f "$install_folder/uninstall.exe" ] || fail "no uninstall.exe in $install_folder"
 diff -r --exclude=uninstall.exe "$work/Orvanta" "$install_folder" >"$work/differences" ||
   fail "the installed files differ from the zip's: $(head -c 600 "$work/differences")"
+
+echo "While the game runs, a silent install or uninstall says so, stops with status 3, and changes nothing"
+wine "$install_folder/orvanta.exe" --no-keep &
+game=$!
+deadline=$((SECONDS + 60))
+until xdotool search --name '^Form Loading$' >/dev/null 2>&1; do
+  [ $SECONDS -le $deadline ] || fail "the game showed no loading screen in 60 s"
+  sleep 0.2
+done
+files_before=$(cd "$install_folder" && find . -type f -exec md5sum {} + | sort)
+# The uninstaller runs a copy of itself from %TEMP% and returns at once, unless it is told
+# to run where it is (_?=<its folder>, as NSIS documents for callers that want its status).
+for command in "$installer /S" "$install_folder/uninstall.exe /S _?=$(windows_path "$install_folder")"; do
+  status=0
+  read -r -a words <<<"$command"
+  said=$(wine "${words[@]}" 2>&1 | tr -d '\r') || status=$?
+  [ "$status" = 3 ] || fail "${words[0]##*/} /S while the game ran ended with status $status, not 3"
+  [ "$said" = "Orvanta Basketball is running: close it, then try again." ] ||
+    fail "${words[0]##*/} /S while the game ran said: $said"
+done
+[ "$(cd "$install_folder" && find . -type f -exec md5sum {} + | sort)" = "$files_before" ] ||
+  fail "the installed files changed while the game ran"
+wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall key went while the game ran"
+kill "$game"
+wait_for_wine
 
 echo "The uninstall key"
 folder=$(windows_path "$install_folder")
