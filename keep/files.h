@@ -88,6 +88,9 @@ bool isWritableFolder(const std::string& path, std::string& why);
 // can change under us) is not a place for the player's files.
 bool isOwnFolder(const std::string& path, std::string& why);
 std::vector<std::string> namesIn(const std::string& folder);
+// Another program has the file open for itself alone (Windows' share mode 0). Never on
+// POSIX, where no program can keep another from a file.
+bool isHeldByAnother(const std::string& path);
 bool removeFile(const std::string& path, std::string& why); // one already gone is fine
 bool renameFile(const std::string& from, const std::string& to, std::string& why);
 bool syncFolder(const std::string& folder, std::string& why); // so that a rename lasts

@@ -52,6 +52,8 @@ Facts factsFrom(const struct stat& status)
 
 } // namespace
 
+bool isHeldByAnother(const std::string&) { return false; }
+
 Facts factsOf(const std::string& path)
 {
     struct stat status {};

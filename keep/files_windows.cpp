@@ -55,6 +55,16 @@ Facts factsFrom(DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME&
 
 } // namespace
 
+bool isHeldByAnother(const std::string& path)
+{
+    const HANDLE file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 Facts factsOf(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};

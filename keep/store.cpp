@@ -15,6 +15,8 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <sstream>
+#include <thread>
 #include <tuple>
 
 #if defined(_WIN32)
@@ -37,6 +39,7 @@ struct Store::Table {
 namespace {
 
 constexpr std::int64_t latestTime = 253'402'300'799; // 9999-12-31
+constexpr std::string_view endNoteHeader = "orvanta-end 1"; // then: baskets seconds end-time
 constexpr std::size_t shownSelectorBytes = 40;
 
 int processId()
@@ -242,7 +245,7 @@ bool Store::recordingName(const std::string& recording, std::string& name, std::
 
 // The edit's problem, if it has one, is the cause of the failure: it comes before a
 // table that could not be written for the same reason (a full disk).
-bool Store::change(const std::function<std::string(Table&)>& edit, std::string& why)
+bool Store::change(const std::function<std::string(Table&)>& edit, std::string& why, bool* held)
 {
     if (!mayChange_)
         return refuse(why, "the kept games in " + text::shown(folder_) + " are open to read only");
@@ -250,6 +253,11 @@ bool Store::change(const std::function<std::string(Table&)>& edit, std::string& 
     files::File lock = files::File::forLocking(pathOf(lockName), reason);
     if (!lock || lock.lock(options_.lockPatience, reason) != files::File::Locking::taken)
         return refuse(why, "cannot lock " + shown(lockName) + ": " + reason);
+    if (!waitForTheTable()) {
+        if (held)
+            *held = true;
+        return refuse(why, "another program holds " + shown(tableName) + " open");
+    }
     Table table;
     if (!load(table, why))
         return false;
@@ -261,6 +269,19 @@ bool Store::change(const std::function<std::string(Table&)>& edit, std::string& 
     if (!problem.empty())
         return refuse(why, problem);
     return saved || refuse(why, unsaved);
+}
+
+// A program that opened the table for itself alone (a backup tool, an editor; Windows lets
+// one) usually lets it go within moments.
+bool Store::waitForTheTable() const
+{
+    const auto giveUp = std::chrono::steady_clock::now() + options_.tablePatience;
+    while (files::isHeldByAnother(pathOf(tableName))) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 bool Store::look(Table& table, std::string& why)
@@ -480,13 +501,23 @@ std::string Store::recoverGames(Table& table)
             secondsRecorded += countEvents(lines, options_.secondPlayed);
         };
         std::string problem;
-        const LinesRead read = options_.secondPlayed.empty() ? LinesRead{} : countSeconds;
+        const std::string note = game.replay + std::string(endNoteSuffix);
+        const std::optional<EndNote> ended = endNoteOf(game);
+        const LinesRead read = options_.secondPlayed.empty() || ended ? LinesRead{} : countSeconds;
         switch (pack(game, table, problem, read)) {
         case Packed::done:
-            game.state = State::cut;
-            game.endTime = std::clamp(lastWritten, game.endTime, latestTime);
-            game.seconds = std::clamp(secondsRecorded, game.seconds,
-                                      std::max(game.seconds, game.minutes * 60));
+            if (ended) {
+                game.state = State::finished;
+                game.baskets = ended->baskets;
+                game.seconds = ended->seconds;
+                game.endTime = ended->endTime;
+                table.leaving.push_back(note);
+            } else {
+                game.state = State::cut;
+                game.endTime = std::clamp(lastWritten, game.endTime, latestTime);
+                game.seconds = std::clamp(secondsRecorded, game.seconds,
+                                          std::max(game.seconds, game.minutes * 60));
+            }
             filed.push_back(game.replay);
             continue;
         case Packed::busy: continue; // another program plays it now
@@ -630,7 +661,8 @@ bool Store::progress(const std::string& recording, Step step, int baskets, int s
     std::string name;
     if (!recordingName(recording, name, why) || !checkProgress(baskets, secondsPlayed, why))
         return false;
-    return change(
+    bool held = false;
+    const bool changed = change(
         [&](Table& table) -> std::string {
             Game* game = gameOf(table.games, name);
             if (!game)
@@ -645,7 +677,41 @@ bool Store::progress(const std::string& recording, Step step, int baskets, int s
             table.changed = true;
             return step == Step::end ? fileGame(table, *game, name) : std::string();
         },
-        why);
+        why, &held);
+    if (changed || step != Step::end || !held)
+        return changed;
+    return keepEndNote(name, baskets, secondsPlayed, why);
+}
+
+// The end of the game recorded at `name`, kept beside it for the next start.
+bool Store::keepEndNote(const std::string& name, int baskets, int secondsPlayed, std::string& why)
+{
+    const std::string note = name + std::string(endNoteSuffix);
+    const std::string text = std::string(endNoteHeader) + "\n" + std::to_string(baskets) + " " +
+                             std::to_string(secondsPlayed) + " " + std::to_string(now()) + "\n";
+    std::string reason;
+    if (!files::replaceFile(folder_, note, text, reason))
+        return refuse(why, why + "; cannot keep the game's result beside it: " + reason);
+    options_.say(why + ": this game's result waits in " + shown(note) +
+                 ", and the next start files it");
+    return true;
+}
+
+// The end noted beside a playing game's recording, if there is one that reads right.
+std::optional<Store::EndNote> Store::endNoteOf(const Game& game) const
+{
+    const std::string note = game.replay + std::string(endNoteSuffix);
+    std::string text, ignored;
+    if (files::readSmallFile(pathOf(note), 256, text, ignored) != files::ReadResult::read)
+        return std::nullopt;
+    std::istringstream lines(text);
+    std::string header;
+    EndNote end;
+    if (!std::getline(lines, header) || header != endNoteHeader ||
+        !(lines >> end.baskets >> end.seconds >> end.endTime) || end.baskets < game.baskets ||
+        end.seconds < 0 || end.seconds > game.minutes * 60 || end.endTime < game.endTime)
+        return std::nullopt;
+    return end;
 }
 
 // The game recorded at `name` has ended: compressed, finished, filed last. The problem it

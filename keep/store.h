@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ namespace orvanta::keep {
 
 constexpr std::string_view tableName = "games";
 constexpr std::string_view lockName = "games.lock";
+// Beside a recording, the result of its game when the table could not be had at its end:
+// the next start files the game with it, as it ended.
+constexpr std::string_view endNoteSuffix = ".end";
 
 struct Options {
     Limits limits;
@@ -46,6 +50,9 @@ struct Options {
     std::string secondPlayed;
     // How long a change waits for another program's lock on the table.
     std::chrono::milliseconds lockPatience{5000};
+    // How long a change waits for the table itself while another program holds it open
+    // for itself alone (a backup tool or an editor, on Windows).
+    std::chrono::milliseconds tablePatience{5000};
 };
 
 class Store {
@@ -87,7 +94,9 @@ public:
     // A basket was counted.
     bool scored(const std::string& recording, int baskets, int secondsPlayed, std::string& why);
     // The game has ended and its recorder has closed the file: the recording is compressed,
-    // the row finished and filed last, and the games no longer kept go.
+    // the row finished and filed last, and the games no longer kept go. If another program
+    // holds the table past tablePatience, the result waits beside the recording, one line
+    // says so, and the next start files the game as it ended.
     bool ended(const std::string& recording, int baskets, int secondsPlayed, std::string& why);
     // The program ends before its game started: the recording and its row go.
     bool discard(const std::string& recording, std::string& why);
@@ -106,7 +115,17 @@ private:
 
     Store(std::string folder, Options options, bool mayChange);
 
-    bool change(const std::function<std::string(Table&)>& edit, std::string& why);
+    // `held`, if given, tells a table that another program held past tablePatience.
+    bool change(const std::function<std::string(Table&)>& edit, std::string& why,
+                bool* held = nullptr);
+    bool waitForTheTable() const;
+    bool keepEndNote(const std::string& name, int baskets, int secondsPlayed, std::string& why);
+    struct EndNote {
+        int baskets = -1;
+        int seconds = -1;
+        std::int64_t endTime = -1;
+    };
+    std::optional<EndNote> endNoteOf(const Game& game) const;
     enum class Step { basket, end };
     bool progress(const std::string& recording, Step step, int baskets, int secondsPlayed,
                   std::string& why);

@@ -23,6 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -629,6 +632,86 @@ TEST_F(KeepStore, AnEndAfterAnotherStartFiledTheGameAsCutFinishesIt)
     EXPECT_EQ(games[0].baskets, 4);
     EXPECT_EQ(games[0].seconds, 60);
     EXPECT_EQ(store->pathOf(games[0].replay), recording + ".gz");
+}
+
+#if defined(_WIN32)
+// The table opened by another program for itself alone (share mode 0), as a backup tool
+// or an editor may, until `release` or the end of the object.
+class TableHolder {
+public:
+    explicit TableHolder(const std::string& path)
+        : handle_(CreateFileW(std::filesystem::path(path).wstring().c_str(), GENERIC_READ, 0,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~TableHolder() { release(); }
+    bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release()
+    {
+        if (holds())
+            CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+#endif
+
+// A game that ends while another program holds the table is filed as it ended, never as
+// cut: the store waits a while for the table, and past that keeps the result beside the
+// recording for the next start. (On POSIX no program can hold a file from another: the
+// result noted beside a recording, as a start on Windows leaves it, is filed the same.)
+TEST_F(KeepStore, AGameEndingWhileAnotherProgramHoldsTheTableIsFiledAsItEnded)
+{
+    auto store = open();
+    ASSERT_TRUE(store);
+    play(*store, "Ann", 1, 60);
+    std::string recording, why;
+    ASSERT_TRUE(store->begin(recording, why)) << why;
+    writeFile(recording, header + ticks(20));
+    ASSERT_TRUE(store->started(recording, "Bo", 3, clock, why)) << why;
+    ASSERT_TRUE(store->scored(recording, 2, 100, why)) << why;
+#if defined(_WIN32)
+    Options patient = options();
+    patient.tablePatience = std::chrono::milliseconds(300);
+    auto waiting = Store::open(folder, why, patient);
+    ASSERT_TRUE(waiting) << why;
+    {
+        // Let go within the wait: filed at once.
+        TableHolder holder(in(folder, "games"));
+        ASSERT_TRUE(holder.holds());
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            holder.release();
+        });
+        ASSERT_TRUE(waiting->scored(recording, 3, 120, why)) << why;
+        letGo.join();
+    }
+    {
+        TableHolder holder(in(folder, "games"));
+        ASSERT_TRUE(holder.holds());
+        said.clear();
+        ASSERT_TRUE(waiting->ended(recording, 3, 150, why)) << why;
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(contains(said[0], "holds " + in(folder, "games") + " open: this game's "
+                                      "result waits in " + recording + ".end"))
+            << said[0];
+    }
+#else
+    writeFile(recording + ".end", "orvanta-end 1\n3 150 " + std::to_string(clock) + "\n");
+#endif
+    ASSERT_TRUE(contains(table(), "\nplaying\t")) << table();
+    auto next = open();
+    ASSERT_TRUE(next && next->recover(why)) << why;
+    const std::vector<Game> games = rowsOf(*next);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].player, "Bo");
+    EXPECT_EQ(games[0].state, State::finished);
+    EXPECT_EQ(games[0].baskets, 3);
+    EXPECT_EQ(games[0].seconds, 150);
+    EXPECT_EQ(next->pathOf(games[0].replay), recording + ".gz");
+    EXPECT_FALSE(std::filesystem::exists(recording + ".end"));
 }
 
 #if defined(__unix__)
