@@ -19,9 +19,10 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils i
   libxext-dev mawk)
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, zlib for it and
 # GoogleTest's sources; NSIS makes the installer; Wine runs what it builds; dpkg-query
-# finds the font files that ship beside the program (font_packages).
+# finds the font files that ship beside the program (font_packages); osslsigncode signs
+# them, and openssl makes the throwaway certificate that the tests sign with.
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
-  libstb-dev nsis wine64 wine dpkg)
+  libstb-dev nsis wine64 wine dpkg osslsigncode openssl)
 # Fuzzing: clang with libFuzzer (scripts/test --fuzz, and CI).
 fuzz_packages=(clang libclang-rt-14-dev)
 # Making and checking the Debian package.
@@ -42,7 +43,7 @@ test_programs=(cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build g++:g++
   xhost:x11-xserver-utils useradd:passwd userdel:passwd setpriv:util-linux flock:util-linux
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix makensis:nsis wine:wine wineboot:wine
   wineserver:wine winepath:wine dpkg-query:dpkg mktemp:coreutils timeout:coreutils
-  script:bsdutils)
+  script:bsdutils osslsigncode:osslsigncode openssl:openssl)
 fuzz_programs=(clang++:clang)
 
 # The packages that bring the given program:package entries.

@@ -3,7 +3,8 @@
 ; user's installed apps list. The player's kept games, in %LOCALAPPDATA%\Orvanta, are
 ; never the install folder, and the uninstaller leaves them where they are.
 ;   makensis -DVERSION=1.0.0 -DVERSION4=1.0.0.0 -DSTAGE=<stage.cmake's folder>
-;            -DICON=<orvanta.ico> -DOUTFILE=<installer.exe> orvanta.nsi
+;            -DICON=<orvanta.ico> -DOUTFILE=<installer.exe> -DRUNNING_MUTEX=<the game's>
+;            [-DSIGN=<packaging/windows/sign> -DEPOCH=<release time>] orvanta.nsi
 ; /S installs or uninstalls silently; /D=<folder>, last on the command line, installs there.
 ; Exit status: 0 done, 2 a refused folder, 3 the game is running (close it and run again).
 
@@ -27,6 +28,10 @@ ManifestSupportedOS {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a} ; Windows 10 and 11
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
+!ifdef SIGN ; the uninstaller is signed before it goes into the installer, then the installer
+  !uninstfinalize '"${SIGN}" "%1" ${EPOCH}' = 0
+  !finalize '"${SIGN}" "%1" ${EPOCH}' = 0
+!endif
 InstallDir "$LOCALAPPDATA\Programs\Orvanta"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"

@@ -1,8 +1,9 @@
 # Lays out what the installer and the zip hold, in one folder, and lists it for both:
 #   cmake -DPROGRAM=<exe> -DSTRIP=<strip> -DEPOCH=<seconds> -DFONTS=<folder or empty>
-#         -DDOCS=<file;...> -DLICENCES=<file;...> -DSTAGE=<folder> -P stage.cmake
+#         -DDOCS=<file;...> -DLICENCES=<file;...> -DSTAGE=<folder> [-DSIGN=<command>]
+#         -P stage.cmake
 # The folder, Orvanta/, gets the program as orvanta.exe, stripped (its header stamped with
-# EPOCH), beside README.txt, the fonts in fonts/ and the licences in licences/. Beside the
+# EPOCH) and, given SIGN, signed by `SIGN <file> EPOCH`, beside README.txt, the fonts in fonts/ and the licences in licences/. Beside the
 # folder: files.txt, the paths, sorted, for the zip; files.nsh, the installer's File and
 # Delete lines with each file's hash. Both are rewritten only when they change, and the
 # installer and the zip are made again only when files.nsh changes.
@@ -20,6 +21,9 @@ endfunction()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${EPOCH}
   ${STRIP} -o ${root}/orvanta.exe ${PROGRAM} COMMAND_ERROR_IS_FATAL ANY)
+if(SIGN)
+  execute_process(COMMAND ${SIGN} ${root}/orvanta.exe ${EPOCH} COMMAND_ERROR_IS_FATAL ANY)
+endif()
 foreach(doc IN LISTS DOCS)
   get_filename_component(name ${doc} NAME)
   stage_file(${doc} ${name})

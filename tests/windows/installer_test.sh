@@ -3,10 +3,11 @@
 # the zip's very files in %LOCALAPPDATA%\Programs\Orvanta, with uninstall.exe, a Start-menu
 # shortcut and the uninstall key's values; it refuses the kept games' folder as its own.
 # The key's QuietUninstallString takes the program, the shortcut and the key away and
-# leaves the player's kept games.
-# usage: installer_test.sh <installer.exe> <zip> <version>
+# leaves the player's kept games. Given the certificate of a signed build, the installer,
+# the program and the uninstaller it installs each carry a signature that it verifies.
+# usage: installer_test.sh <installer.exe> <zip> <version> [<signer's certificate>]
 set -euo pipefail
-installer=$(realpath "$1") zip=$(realpath "$2") version=$3
+installer=$(realpath "$1") zip=$(realpath "$2") version=$3 signer=${4:-}
 
 source "$(dirname "$0")/../../scripts/lib.sh"
 fresh_wine_prefix
@@ -59,6 +60,14 @@ echo "The installed files are the zip's, with uninstall.exe"
 [ -f "$install_folder/uninstall.exe" ] || fail "no uninstall.exe in $install_folder"
 diff -r --exclude=uninstall.exe "$work/Orvanta" "$install_folder" >"$work/differences" ||
   fail "the installed files differ from the zip's: $(head -c 600 "$work/differences")"
+
+if [ -n "$signer" ]; then
+  echo "Signed: the installer, the program and the uninstaller"
+  for program in "$installer" "$install_folder/orvanta.exe" "$install_folder/uninstall.exe"; do
+    osslsigncode verify -CAfile "$signer" "$program" >"$work/verified" 2>&1 ||
+      fail "${program##*/} carries no signature that verifies: $(tail -3 "$work/verified")"
+  done
+fi
 
 echo "While the game runs, a silent install or uninstall says so, stops with status 3, and changes nothing"
 wine "$install_folder/orvanta.exe" --no-keep &
