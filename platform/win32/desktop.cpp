@@ -29,11 +29,28 @@ int primaryMonitorDpi()
     return dpi > 0 ? dpi : 96;
 }
 
+// The primary monitor's work area. Windows keeps SPI_GETWORKAREA and the monitor's own
+// work area the same; Wine 8 updates the one at a change of resolution and the other at a
+// change of the work area, so the part they share is what is free of the taskbar on the
+// screen as it is now.
+RECT primaryWorkArea()
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoW(primary, &monitor) && !IsRectEmpty(&monitor.rcWork))
+        area = monitor.rcWork;
+    RECT system{}, shared{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &system, 0) &&
+        IntersectRect(&shared, &area, &system))
+        area = shared;
+    return area;
+}
+
 bool Win32Desktop::refresh()
 {
-    RECT area{};
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || area.right <= area.left)
-        area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT area = primaryWorkArea();
     const int dpi = primaryMonitorDpi();
     const bool changed = !EqualRect(&area, &area_) || dpi != dpi_;
     area_ = area;

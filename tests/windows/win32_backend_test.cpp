@@ -428,4 +428,108 @@ TEST_F(Win32BackendTest, ARunTimeErrorShowsItsBoxAndEndsWithStatusOne)
     EXPECT_TRUE(backend.hasQuit());
 }
 
+
+// --- The desktop changing under the game ---------------------------------------------------
+// Run in a Wine virtual desktop (tests/windows/virtual_desktop.sh), whose resolution a
+// program may change as on Windows; Wine does not announce an X screen resized under it.
+
+RECT systemWorkArea()
+{
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+// Lets Windows deliver what the change sent or posted, then the round end's moves.
+void deliverMessages(Win32Backend& backend)
+{
+    MSG message;
+    for (int round = 0; round < 10; ++round) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+    backend.settle();
+}
+
+bool setResolution(int width, int height)
+{
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    return ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr) == DISP_CHANGE_SUCCESSFUL;
+}
+
+// As a taskbar's owner does. SPIF_SENDCHANGE broadcasts WM_SETTINGCHANGE on Windows; Wine 8
+// sends nothing, so the test sends what Windows would.
+bool setWorkArea(RECT area)
+{
+    if (!SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, SPIF_SENDCHANGE))
+        return false;
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_ABORTIFHUNG,
+                        1000, &ignored);
+    return true;
+}
+
+// Each case changes the desktop from the virtual desktop's whole 1024×768, and puts it back.
+struct DesktopChange {
+    const char* what;
+    std::function<bool()> change;
+    RECT workArea;    // after the change
+    int boardBottom;  // where the board docked at the old bottom stands after it
+    std::function<void()> undo;
+};
+
+class Win32DesktopChanges : public Win32BackendTest {};
+
+// The model's screen (what the ball bounces in) is the new work area, in logical pixels. A
+// window docked at the bottom of the old work area, as the score board is, that no monitor
+// shows any more is brought back onto the new one; one that a monitor still shows stays
+// where the game has it. Wine 8 leaves SPI_GETWORKAREA as it was at a
+// change of resolution, and the monitor's work area as it was at a change of the work area.
+TEST_F(Win32DesktopChanges, TheGameFollowsWhatWindowsAnnounces)
+{
+    const RECT whole{0, 0, 1024, 768};
+    const RECT start = systemWorkArea();
+    ASSERT_TRUE(EqualRect(&whole, &start)) << "not the virtual desktop expected";
+    const std::vector<DesktopChange> cases{
+        {"a smaller resolution (WM_DISPLAYCHANGE)", [] { return setResolution(800, 600); },
+         {0, 0, 800, 600}, 600,
+         [] { ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr); }},
+        {"a taskbar 200 pixels high (WM_SETTINGCHANGE, SPI_SETWORKAREA)",
+         [] { return setWorkArea({0, 0, 1024, 568}); }, {0, 0, 1024, 568}, 768,
+         [whole] { setWorkArea(whole); }},
+    };
+    for (const DesktopChange& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int height = 89;
+        TestForm board(281, height);
+        board.keptOnScreen = false;
+        board.Left = 0;
+        board.Top = static_cast<float>(backend.screenSize().height - height) * twipsPerPixel;
+        program.dispatch([&] { board.Show(); });
+        backend.settle();
+
+        ASSERT_TRUE(c.change()) << "the desktop refused the change";
+        deliverMessages(backend);
+        EXPECT_EQ(backend.screenSize().width, c.workArea.right - c.workArea.left);
+        EXPECT_EQ(backend.screenSize().height, c.workArea.bottom - c.workArea.top);
+        RECT placed{};
+        GetWindowRect(windowOf(board), &placed);
+        EXPECT_EQ(placed.left, c.workArea.left);
+        EXPECT_EQ(placed.bottom, c.boardBottom);
+        EXPECT_TRUE(IsWindowVisible(windowOf(board)));
+
+        c.undo();
+        deliverMessages(backend);
+        EXPECT_EQ(backend.screenSize().height, whole.bottom);
+        program.dispatch([&] { board.Hide(); });
+    }
+}
+
 } // namespace
