@@ -20,9 +20,10 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils i
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, zlib for it and
 # GoogleTest's sources; NSIS makes the installer; Wine runs what it builds; dpkg-query
 # finds the font files that ship beside the program (font_packages); osslsigncode signs
-# them, and openssl makes the throwaway certificate that the tests sign with.
+# them, and openssl makes the throwaway certificate that the tests sign with; Droid Sans
+# Fallback is the Chinese and Japanese face the tests put among a Wine prefix's fonts.
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
-  libstb-dev nsis wine64 wine dpkg osslsigncode openssl)
+  libstb-dev nsis wine64 wine dpkg osslsigncode openssl fonts-droid-fallback)
 # Fuzzing: clang with libFuzzer (scripts/test --fuzz, and CI).
 fuzz_packages=(clang libclang-rt-14-dev)
 # Making and checking the Debian package.

@@ -3,6 +3,7 @@
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/picture.h"
+#include "platform/win32/text_runs.h"
 #include "platform/win32/win32_fonts.h"
 #include "text/utf16.h"
 
@@ -97,14 +98,14 @@ void frame(HDC dc, const RECT& rect, COLORREF colour)
     DeleteObject(brush);
 }
 
-// Text in the control's rectangle, clipped to it.
-void drawText(HDC dc, const std::wstring& text, RECT area, UINT format, HFONT font, COLORREF colour)
+// Text in the control's rectangle, clipped to it: in the model's font, and what that lacks
+// in the system's.
+void drawText(HDC dc, const std::wstring& text, RECT area, UINT format, const Font& font, int dpi,
+              COLORREF colour)
 {
-    const HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
-    SelectObject(dc, old);
+    drawTextRuns(dc, text, area, format, TextFont{fontFor(font, dpi), font, dpi});
 }
 
 // --- Drawn controls --------------------------------------------------------------------
@@ -128,7 +129,7 @@ void paintLabel(HDC dc, const Label& label, int dpi)
     }
     if (label.wordWrap)
         format |= DT_WORDBREAK;
-    drawText(dc, text::wideOf(label.Caption.get()), textArea, format, fontFor(label.font, dpi),
+    drawText(dc, text::wideOf(label.Caption.get()), textArea, format, label.font, dpi,
              label.ForeColor.get());
 }
 
@@ -203,10 +204,9 @@ void paintTextBox(HDC dc, const TextBox& box, bool focused, int dpi)
     const RECT text = textArea(box, dpi);
     const std::wstring shown = text::wideOf(box.Text.get());
     constexpr UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-    const HFONT font = fontFor(box.font, dpi);
     const HRGN clip = CreateRectRgnIndirect(&text);
     SelectClipRgn(dc, clip);
-    drawText(dc, shown, text, format, font, GetSysColor(COLOR_WINDOWTEXT));
+    drawText(dc, shown, text, format, box.font, dpi, GetSysColor(COLOR_WINDOWTEXT));
     if (focused && box.anchor() != box.caret()) {
         RECT selected = text;
         selected.left = text.left + caretOffset(dc, box, std::min(box.anchor(), box.caret()), dpi);
@@ -214,7 +214,7 @@ void paintTextBox(HDC dc, const TextBox& box, bool focused, int dpi)
         const HRGN selection = CreateRectRgnIndirect(&selected);
         SelectClipRgn(dc, selection);
         fill(dc, selected, GetSysColor(COLOR_HIGHLIGHT));
-        drawText(dc, shown, text, format, font, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        drawText(dc, shown, text, format, box.font, dpi, GetSysColor(COLOR_HIGHLIGHTTEXT));
         SelectClipRgn(dc, clip);
         DeleteObject(selection);
     }
@@ -247,7 +247,7 @@ void paintComboBox(HDC dc, const ComboBox& list, bool focused, int dpi)
     }
     text.left += deviceOf(textMargin, dpi);
     drawText(dc, text::wideOf(list.Text()), text,
-             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, fontFor(Font{}, dpi), colour);
+             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, Font{}, dpi, colour);
 }
 
 void paintButton(HDC dc, const CommandButton& button, bool focused, bool pressed, int dpi)
@@ -258,7 +258,7 @@ void paintButton(HDC dc, const CommandButton& button, bool focused, bool pressed
     if (pressed)
         OffsetRect(&text, 1, 1);
     drawText(dc, text::wideOf(button.Caption), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
-             fontFor(Font{}, dpi), GetSysColor(COLOR_BTNTEXT));
+             Font{}, dpi, GetSysColor(COLOR_BTNTEXT));
     if (focused) {
         InflateRect(&area, -deviceOf(4, dpi), -deviceOf(4, dpi));
         DrawFocusRect(dc, &area);
@@ -333,11 +333,7 @@ int caretOffset(HDC dc, const Control& textBox, std::size_t length, int dpi)
     const auto& box = static_cast<const TextBox&>(textBox);
     const std::wstring text = text::wideOf(box.Text.get());
     length = std::min(length, text.size());
-    const HGDIOBJ old = SelectObject(dc, fontFor(box.font, dpi));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(length), &extent);
-    SelectObject(dc, old);
-    return extent.cx;
+    return textRunsWidth(dc, text, length, TextFont{fontFor(box.font, dpi), box.font, dpi});
 }
 
 std::size_t caretAt(HDC dc, const Control& textBox, int x, int dpi)

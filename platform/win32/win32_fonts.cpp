@@ -4,12 +4,14 @@
 #include "platform/replay/windows_text.h"
 #include "text/utf16.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cwchar>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -103,6 +105,83 @@ bool hasFontExtension(const std::wstring& name)
     return _wcsicmp(extension, L".ttf") == 0 || _wcsicmp(extension, L".otf") == 0;
 }
 
+// The model's font as GDI asks for it, in `face` at `points` and `weight`.
+LOGFONTW logFontOf(const Font& font, int dpi, float points, int weight, const std::wstring& face)
+{
+    LOGFONTW wanted{};
+    // Negative: the em height, as a point size means; -MulDiv(points, dpi, 72) with
+    // fractional points.
+    wanted.lfHeight = -static_cast<LONG>(std::lround(points * dpi / 72.0));
+    wanted.lfWeight = weight;
+    wanted.lfItalic = font.Italic;
+    wanted.lfUnderline = font.Underline;
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wanted.lfOutPrecision = OUT_TT_PRECIS;
+    wanted.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    wanted.lfQuality = CLEARTYPE_QUALITY; // antialiased where ClearType is off
+    wanted.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    std::wcsncpy(wanted.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    return wanted;
+}
+
+// --- Characters the game's fonts lack --------------------------------------------------
+
+// GDI maps one UTF-16 unit at a time, so a character beyond the first plane (two units) is
+// left to the font as it is; so are controls.
+bool askable(wchar_t c) { return c >= 0x20 && (c < 0xD800 || c > 0xDFFF); }
+
+bool faceHas(const std::wstring& face, wchar_t character)
+{
+    const LOGFONTW wanted = logFontOf(Font{}, 96, 12, FW_NORMAL, face);
+    HFONT font = CreateFontIndirectW(&wanted);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ before = SelectObject(dc, font);
+    WORD glyph = 0xFFFF;
+    const bool has = GetGlyphIndicesW(dc, &character, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) !=
+                         GDI_ERROR &&
+                     glyph != 0xFFFF;
+    SelectObject(dc, before);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return has;
+}
+
+int CALLBACK collectFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM faces)
+{
+    auto& collected = *reinterpret_cast<std::vector<std::wstring>*>(faces);
+    const std::wstring family = font->lfFaceName;
+    // '@' names the same family laid out for vertical text.
+    if (!family.empty() && family.front() != L'@' &&
+        std::ranges::find(collected, family) == collected.end())
+        collected.push_back(family);
+    return 1;
+}
+
+// The faces a character is looked for in: first those Windows itself falls back to for the
+// scripts players' names are written in, where installed, then every installed family.
+// Asked once, when a text first needs one: the shipped fonts are in by then.
+const std::vector<std::wstring>& fallbackCandidates()
+{
+    static const std::vector<std::wstring> candidates = [] {
+        constexpr std::array preferred{
+            L"Segoe UI",      L"Microsoft YaHei UI", L"Yu Gothic UI",    L"Malgun Gothic",
+            L"Microsoft JhengHei UI", L"Nirmala UI", L"Leelawadee UI",   L"Ebrima",
+            L"Segoe UI Historic",     L"Segoe UI Symbol",
+        };
+        std::vector<std::wstring> faces;
+        for (const wchar_t* face : preferred)
+            if (installed(face))
+                faces.emplace_back(face);
+        LOGFONTW every{};
+        every.lfCharSet = DEFAULT_CHARSET;
+        HDC screen = GetDC(nullptr);
+        EnumFontFamiliesExW(screen, &every, collectFamily, reinterpret_cast<LPARAM>(&faces), 0);
+        ReleaseDC(nullptr, screen);
+        return faces;
+    }();
+    return candidates;
+}
+
 } // namespace
 
 void loadShippedFonts()
@@ -128,28 +207,50 @@ HFONT createFont(const Font& font, int dpi)
     if (substitution && installed(named))
         substitution = nullptr;
     const FontLook look = fontLook(font, substitution);
-    std::wstring face = named;
-    int weight = look.weight;
+    LOGFONTW wanted = logFontOf(font, dpi, look.points, look.weight, named);
     if (substitution) {
         const GdiFace lookAlike = lookAlikeFor(*substitution);
-        face = text::wideOf(lookAlike.face);
-        weight = lookAlike.weight ? lookAlike.weight : weight;
+        wanted = logFontOf(font, dpi, look.points, lookAlike.weight ? lookAlike.weight : look.weight,
+                           text::wideOf(lookAlike.face));
     }
-
-    LOGFONTW wanted{};
-    // Negative: the em height, as a point size means; -MulDiv(points, dpi, 72) with
-    // fractional points.
-    wanted.lfHeight = -static_cast<LONG>(std::lround(look.points * dpi / 72.0));
-    wanted.lfWeight = weight;
-    wanted.lfItalic = font.Italic;
-    wanted.lfUnderline = font.Underline;
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    wanted.lfOutPrecision = OUT_TT_PRECIS;
-    wanted.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    wanted.lfQuality = CLEARTYPE_QUALITY; // antialiased where ClearType is off
-    wanted.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    std::wcsncpy(wanted.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     return CreateFontIndirectW(&wanted);
+}
+
+HFONT createFont(const Font& font, int dpi, const std::wstring& face)
+{
+    const FontLook look = fontLook(font, fontSubstitutionFor(font.Name));
+    const LOGFONTW wanted = logFontOf(font, dpi, look.points, look.weight, face);
+    return CreateFontIndirectW(&wanted);
+}
+
+std::vector<bool> missingGlyphs(HDC dc, std::wstring_view text)
+{
+    std::vector<bool> missing(text.size(), false);
+    // The game's own texts are ASCII, which every font of the game has: they are drawn as
+    // they always were, without a question to GDI.
+    if (std::ranges::all_of(text, [](wchar_t c) { return c < 0x80; }))
+        return missing;
+    std::vector<WORD> glyphs(text.size());
+    if (GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return missing; // cannot tell: the font draws what it can
+    for (std::size_t i = 0; i < text.size(); ++i)
+        missing[i] = glyphs[i] == 0xFFFF && askable(text[i]);
+    return missing;
+}
+
+const std::wstring& fallbackFaceFor(wchar_t character)
+{
+    static std::map<wchar_t, std::wstring> chosen;
+    if (const auto known = chosen.find(character); known != chosen.end())
+        return known->second;
+    std::wstring face;
+    for (const std::wstring& candidate : fallbackCandidates())
+        if (faceHas(candidate, character)) {
+            face = candidate;
+            break;
+        }
+    return chosen.emplace(character, face).first->second;
 }
 
 } // namespace platform

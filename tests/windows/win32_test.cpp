@@ -1,7 +1,11 @@
 // The Windows plumbing, run under Wine here: the shipped fonts stand in for the ones the
 // windows name, at the table's size, and the command line reaches the program in UTF-8.
 
+#include "platform/control.h"
 #include "platform/font_substitutions.h"
+#include "platform/form.h"
+#include "platform/win32/gdi_painter.h"
+#include "platform/win32/text_runs.h"
 #include "platform/replay/windows_text.h"
 #include "platform/win32/console.h"
 #include "platform/win32/win32_fonts.h"
@@ -11,6 +15,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -99,8 +105,9 @@ TEST(ShippedFonts, EachFaceOfTheGameIsDrawnInItsLookAlikeAtTheTablesSize)
         const std::string what = c.font.Name + " at " + std::to_string(c.dpi) + " dpi";
         EXPECT_EQ(drawn.face, namedInstalled[i] ? c.font.Name : c.lookAlike) << what;
         EXPECT_EQ(drawn.emPixels, namedInstalled[i] ? c.namedEm : c.lookAlikeEm) << what;
-        if (!namedInstalled[i])
+        if (!namedInstalled[i]) {
             EXPECT_EQ(drawn.weight, c.lookAlikeWeight) << what;
+        }
     }
 }
 
@@ -178,6 +185,105 @@ TEST(Utf8Arguments, SplitAsWindowsSplitsACommandLine)
         EXPECT_EQ(platform::utf8Arguments(c.commandLine), c.arguments) << text::utf8Of(c.commandLine);
 }
 
+// --- A name the game's fonts cannot show ------------------------------------------------
+
+// The board's name label and the end screen's name box, in their fonts.
+class NameForm : public platform::Form {
+public:
+    static constexpr int width = 266, height = 80; // pixels
+
+    NameForm() : Form("NameForm", width * platform::twipsPerPixel, height * platform::twipsPerPixel)
+    {
+        label.font = Font::of("Rockwell Extra Bold", 12, 800);
+        box.font = Font::of("Rockwell Extra Bold", 12, 800);
+    }
+    platform::Label label{*this, "label", 0, 0, width * platform::twipsPerPixel,
+                          height / 2 * platform::twipsPerPixel};
+    platform::TextBox box{*this, "box", 0, height / 2 * platform::twipsPerPixel,
+                          width * platform::twipsPerPixel, height / 2 * platform::twipsPerPixel};
+};
+
+// The form's pixels, painted at 96 dpi.
+std::vector<std::uint32_t> painted(const platform::Form& form, int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ before = SelectObject(dc, bitmap);
+    platform::paintForm(dc, form, 96, {});
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+// Pixels of the rows [top, bottom) that differ between two paintings.
+int differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+              int width, int top, int bottom)
+{
+    int count = 0;
+    for (std::size_t i = static_cast<std::size_t>(top) * width;
+         i < static_cast<std::size_t>(bottom) * width; ++i)
+        count += a[i] != b[i];
+    return count;
+}
+
+std::vector<std::uint32_t> paintedWithName(NameForm& form, const std::string& name)
+{
+    form.label.Caption = name;
+    form.box.Text = name;
+    return painted(form, NameForm::width, NameForm::height);
+}
+
+// Run in a prefix that has a CJK font among the system's, as a player's Windows has.
+TEST(FallbackFonts, WhatTheGamesFontsLackOfANameIsDrawnInASystemFaceThatHasIt)
+{
+    platform::loadShippedFonts();
+    NameForm form;
+    const platform::TextFont font{platform::fontFor(form.label.font, 96), form.label.font, 96};
+    const int width = NameForm::width, half = NameForm::height / 2;
+    HDC dc = CreateCompatibleDC(nullptr);
+    const struct {
+        std::string name;       // its last character is the one looked at
+        std::size_t fellBack;   // runs in a face of the system's
+    } cases[] = {
+        {"Ann", 0},
+        {"\xc3\x98rjan Zo\xc3\xab", 0},         // Latin letters the game's font has
+        {"\xe5\xae\x89\xe5\xa8\x9c", 1},        // a Chinese name
+        {"Ann \xe5\xae\x89", 1},                // Latin and Chinese: the Latin stays
+        {"\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89", 1}, // Japanese kana
+    };
+    for (const auto& c : cases) {
+        const std::wstring name = text::wideOf(c.name);
+        const std::vector<platform::FontRun> runs = platform::fontRuns(dc, font, name);
+        EXPECT_EQ(std::ranges::count_if(runs, [&](const auto& run) { return run.font != font.own; }),
+                  c.fellBack)
+            << c.name;
+        // The last character leaves ink of its own on the label and in the box.
+        const std::vector<std::uint32_t> whole = paintedWithName(form, c.name);
+        const std::vector<std::uint32_t> cut =
+            paintedWithName(form, text::utf8Of(name.substr(0, name.size() - 1)));
+        EXPECT_GT(differing(whole, cut, width, 0, half), 15) << c.name << " on the label";
+        EXPECT_GT(differing(whole, cut, width, half, 2 * half), 15) << c.name << " in the box";
+        // The caret steps over each character, as wide as it is drawn.
+        form.box.Text = c.name;
+        for (std::size_t i = 1; i <= name.size(); ++i)
+            EXPECT_GT(platform::caretOffset(dc, form.box, i, 96),
+                      platform::caretOffset(dc, form.box, i - 1, 96))
+                << c.name << " before unit " << i;
+    }
+    DeleteDC(dc);
+}
 } // namespace
 
 int main(int argc, char* argv[])
