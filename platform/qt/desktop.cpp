@@ -80,7 +80,10 @@ QRect QtDesktop::workArea() const
         return {};
     if (swayArea_ && swayArea_->monitor == screen->geometry())
         return swayArea_->free;
-    return screen->availableGeometry();
+    // A work area that leaves nothing of the monitor (an empty _NET_WORKAREA, or one of
+    // another screen's) says nothing of its panels: the monitor is free.
+    const QRect available = screen->availableGeometry();
+    return available.intersects(screen->geometry()) ? available : screen->geometry();
 }
 
 QSize QtDesktop::workAreaSize() const { return workArea().size(); }

@@ -235,7 +235,8 @@ public:
 };
 
 // Panels take the screen's edges: the model's screen is what they leave free, its corner
-// the model's 0,0, and a change of the panels places every window again.
+// the model's 0,0, and a change of the panels places every window again. A work area that
+// leaves nothing of the primary monitor (empty, or elsewhere) is no work area.
 TEST_F(QtBackendTest, TheModelsScreenIsThePrimaryMonitorsWorkAreaAndFollowsIt)
 {
     const QSize whole = QGuiApplication::primaryScreen()->geometry().size();
@@ -245,22 +246,33 @@ TEST_F(QtBackendTest, TheModelsScreenIsThePrimaryMonitorsWorkAreaAndFollowsIt)
 
     struct Case {
         QRect workArea;
+        QSize screen;
         XGeometry mapped;
     };
     const Case cases[] = {
-        {{0, 30, whole.width(), whole.height() - 30 - 44}, {100, 230, 64, 64}}, // top and bottom
-        {{50, 0, whole.width() - 50, whole.height()}, {150, 200, 64, 64}},      // left
-        {{0, 0, whole.width(), whole.height()}, {100, 200, 64, 64}},            // none
+        {{0, 30, whole.width(), whole.height() - 30 - 44},
+         {whole.width(), whole.height() - 30 - 44},
+         {100, 230, 64, 64}}, // top and bottom
+        {{50, 0, whole.width() - 50, whole.height()},
+         {whole.width() - 50, whole.height()},
+         {150, 200, 64, 64}},                                  // left
+        {{0, 0, 0, 0}, whole, {100, 200, 64, 64}},             // empty
+        {{50, 0, whole.width() - 50, whole.height()},
+         {whole.width() - 50, whole.height()},
+         {150, 200, 64, 64}},                                  // left again
+        {{5000, 5000, 100, 100}, whole, {100, 200, 64, 64}},   // off every monitor
+        {{0, 0, whole.width(), whole.height()}, whole, {100, 200, 64, 64}}, // none
     };
     PublishedWorkArea published(cases[0].workArea);
     for (const Case& c : cases) {
         published.set(c.workArea);
-        const float height = static_cast<float>(c.workArea.height()) * twipsPerPixel;
-        const float width = static_cast<float>(c.workArea.width()) * twipsPerPixel;
+        const float height = static_cast<float>(c.screen.height()) * twipsPerPixel;
+        const float width = static_cast<float>(c.screen.width()) * twipsPerPixel;
         EXPECT_TRUE(waitFor([&] { return Screen.Height == height && Screen.Width == width; }))
             << "the screen is " << static_cast<float>(Screen.Width) << " x "
             << static_cast<float>(Screen.Height) << " twips for the work area "
-            << c.workArea.width() << " x " << c.workArea.height();
+            << c.workArea.x() << "," << c.workArea.y() << " " << c.workArea.width() << " x "
+            << c.workArea.height();
         XGeometry seen;
         waitFor([&] { return (seen = mappedGeometry(windowOf(form))) == c.mapped; });
         EXPECT_EQ(seen, c.mapped) << "in the work area at " << c.workArea.x() << ", "
