@@ -112,12 +112,13 @@ QtBackend::QtBackend()
     // A handler that waits in a message box runs the box's event loop: the timers get
     // their wake-up there, so that the others tick meanwhile.
     onEveryRoundEnd(roundEnd_, [this] { timers_.settle(); });
-    watchDestroyedWindows([this](WId id) { nativeWindowDestroyed(id); });
+    watchForeignChanges({[this](WId id) { nativeWindowDestroyed(id); },
+                         [this](WId id) { nativeWindowUnmapped(id); }});
 }
 
 QtBackend::~QtBackend()
 {
-    watchDestroyedWindows(nullptr);
+    watchForeignChanges({});
     if (const TickStatistics* statistics = TickStatistics::instance())
         statistics->report();
 }
@@ -313,6 +314,28 @@ void QtBackend::nativeWindowDestroyed(WId id)
                 if (std::find(windows_.begin(), windows_.end(), window) != windows_.end() &&
                     window->nativeId() == id)
                     window->windowLost();
+            });
+            return;
+        }
+    }
+}
+
+void QtBackend::nativeWindowUnmapped(WId id)
+{
+    // A question stays in its own event loop, which hiding it would end: X maps it again.
+    for (QMessageBox* box : openBoxes_) {
+        if (box->internalWinId() == id) {
+            mapAgain(id);
+            return;
+        }
+    }
+    for (NativeWindowPeer* window : windows_) {
+        if (window->nativeId() == id) {
+            // Shown again from the event loop, not inside Qt's handling of the unmap.
+            QTimer::singleShot(0, qApp, [this, window, id] {
+                if (std::find(windows_.begin(), windows_.end(), window) != windows_.end() &&
+                    window->nativeId() == id)
+                    window->windowUnmapped();
             });
             return;
         }

@@ -32,6 +32,9 @@ public:
     virtual void windowLost() = 0;
     // The window manager has been seen to refuse the places the game gives its windows.
     virtual void placesRefused() = 0;
+    // Another client unmapped the window while the game shows it: it shows again where
+    // the model has it.
+    virtual void windowUnmapped() = 0;
 };
 
 // The backend that puts the windows on a real screen with Qt Widgets. Construct it once
@@ -87,6 +90,7 @@ public:
 
 private:
     void nativeWindowDestroyed(WId id);
+    void nativeWindowUnmapped(WId id);
 
     struct Wait {
         QEventLoop& loop;

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -50,6 +51,8 @@ inline void setModality(QWidget& w, Qt::WindowModality m) { w.setWindowModality(
 inline void setModality(QWindow& w, Qt::WindowModality m) { w.setModality(m); }
 inline void activate(QWidget& w) { w.activateWindow(); }
 inline void activate(QWindow& w) { w.requestActivate(); }
+inline bool isActive(const QWidget& w) { return w.isActiveWindow(); }
+inline bool isActive(const QWindow& w) { return w.isActive(); }
 inline void setFixedSize(QWidget& w, const QSize& size) { w.setFixedSize(size); }
 inline void setFixedSize(QWindow& w, const QSize& size)
 {
@@ -97,6 +100,7 @@ public:
         placeLook_.setSingleShot(true);
         QObject::connect(&placeLook_, &QTimer::timeout, &placeLook_,
                          [this] { lookWhereItStands(); });
+        mover_.whenUnmapped([this] { windowUnmapped(); });
         onEveryRoundEnd(*this, [this] {
             if (offsetAfterTheMove_ && !window_api::moveOnItsWay(*this, mover_))
                 setContentOffset(*std::exchange(offsetAfterTheMove_, std::nullopt));
@@ -174,6 +178,23 @@ public:
             if (hadKeyboard)
                 focus();
         }
+    }
+
+    void windowUnmapped() override
+    {
+        if (!QtWindow::isVisible() || backend_.hasQuit())
+            return;
+        // Shown anew where the model has it, as the game showed it; with the keyboard if
+        // it had it. Hidden first, so that Qt maps it (and a manager manages it) again.
+        const bool modal = window_api::modalityOf(*this) == Qt::ApplicationModal;
+        const bool hadKeyboard = window_api::isActive(*this);
+        core_.forgetPress();
+        window_api::handBackToQt(*this, mover_);
+        QtWindow::hide();
+        requestedPlace_.reset();
+        show(modal);
+        if (hadKeyboard)
+            focus();
     }
 
     void windowLost() override
@@ -259,6 +280,11 @@ protected:
         paintForm(painter, form_, event->rect().translated(-contentOffset_));
         keepPlaceAfterTheMap();
         giveIconAfterTheFirstFrame();
+    }
+    void moveEvent(QMoveEvent* event) override
+    {
+        QtWindow::moveEvent(event);
+        putBackIfMovedElsewhere(event->pos());
     }
     void mouseMoveEvent(QMouseEvent* event) override { core_.mouseMoved(*event, QtWindow::size()); }
     void mousePressEvent(QMouseEvent* event) override { core_.mousePressed(*event); }
@@ -401,6 +427,28 @@ private:
             }
             lookedFor_ = requestedPlace_;
             placeLook_.start(placeLookMs);
+        }
+    }
+
+    // Another client (or a window manager's Alt+drag) moved a window that the game places:
+    // it goes back where the model has it, since there it counts (the hoop's rim scores
+    // there, the ball bounces off the board there). Qt hears of a move only while the
+    // mover does not hold the window: the ball, moved every tick, is put back by its ticks.
+    // A manager that puts it at one same other place again and again refuses the game's
+    // places (see PlacementRefusal).
+    void putBackIfMovedElsewhere(QPoint at)
+    {
+        if constexpr (cutAtTheEdges) {
+            if (!QtWindow::isVisible() || !requestedPlace_ || at == *requestedPlace_ ||
+                geometryPending_ || window_api::moveOnItsWay(*this, mover_))
+                return;
+            refusal_.answered(*requestedPlace_, at);
+            if (refusal_.refused()) {
+                backend_.placesRefused();
+                return;
+            }
+            requestedPlace_.reset();
+            geometryPending_ = true; // sent at the end of this round of events
         }
     }
 

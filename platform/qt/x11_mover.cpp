@@ -2,6 +2,7 @@
 
 #include "platform/qt/x11_connection.h"
 #include "platform/qt/x11_quiet_connection.h"
+#include "platform/qt/x11_window_state.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -23,6 +24,10 @@ X11Mover::X11Mover()
     idle_.setInterval(1000);
     idle_.setTimerType(Qt::CoarseTimer);
     QObject::connect(&idle_, &QTimer::timeout, &idle_, [this] {
+        if (holding_ && window_->isVisible() && unmappedOnServer(id_) && unmapped_) {
+            QTimer::singleShot(0, &idle_, unmapped_);
+            return;
+        }
         if (holding_ && !movedSinceLook_)
             release(*window_);
         movedSinceLook_ = false;
@@ -228,6 +233,15 @@ void X11Mover::heard(const xcb_configure_notify_event_t& configure)
         answered();
 }
 
+// Where the server has the held window, unframed: where the last move put it, unless
+// another client moved it since (a second's news that Qt, deaf to the window, never had).
+QPoint X11Mover::placeOnServer() const
+{
+    const auto geometry =
+        owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id_), nullptr));
+    return geometry ? QPoint(geometry->x, geometry->y) : nativeOf(place_);
+}
+
 void X11Mover::release(QWindow& window)
 {
     if (!holding_)
@@ -238,7 +252,7 @@ void X11Mover::release(QWindow& window)
     // it: with a synthetic ConfigureNotify, whose place Qt takes as given. The manager's
     // answer to a move still on its way comes after it.
     selectEvents(connection_, id_, qtEventMask_);
-    const QPoint native = managerSays.value_or(nativeOf(place_));
+    const QPoint native = managerSays.value_or(redirected_ ? nativeOf(place_) : placeOnServer());
     const QSize size = window.size() * ratio_;
     xcb_configure_notify_event_t event{};
     event.response_type = XCB_CONFIGURE_NOTIFY;
@@ -257,6 +271,7 @@ void X11Mover::release(QWindow& window)
 #else
 
 QPoint X11Mover::nativeOf(QPoint place) const { return place; }
+QPoint X11Mover::placeOnServer() const { return place_; }
 bool X11Mover::hold(QWindow&) { return false; }
 void X11Mover::sendMove(QPoint) {}
 void X11Mover::heard(const xcb_configure_notify_event_t&) {}

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QWindow;
@@ -63,6 +64,10 @@ public:
     void release(QWindow& window);
     // The window's X window is gone (another client destroyed it): nothing to give back.
     void forget();
+    // Runs `unmapped`, from the event loop, when the held window is found unmapped while
+    // Qt has it shown: another client unmapped it, and Qt, hearing nothing of the held
+    // window, would never know. Looked at once a second, and before Qt gets it back.
+    void whenUnmapped(std::function<void()> unmapped) { unmapped_ = std::move(unmapped); }
 
 private:
     bool hold(QWindow& window);
@@ -71,6 +76,7 @@ private:
     void answered();
     void stopListening();
     QPoint nativeOf(QPoint place) const;
+    QPoint placeOnServer() const;
 
     QWindow* window_ = nullptr;              // the held window
     xcb_connection_t* connection_ = nullptr; // Qt's, while holding
@@ -86,7 +92,8 @@ private:
     bool composited_ = false;
     bool listening_ = false; // on the quiet connection
     std::optional<QPoint> managerSays_; // in the server's pixels, since the mover took the window
-    QTimer idle_; // looks once a second whether the held window moved
+    QTimer idle_; // looks once a second whether the held window moved, and is mapped
+    std::function<void()> unmapped_;
     bool movedSinceLook_ = false;
     bool awaitingAnswer_ = false;
     std::chrono::steady_clock::time_point sentAt_;

@@ -12,6 +12,7 @@
 #ifdef ORVANTA_HAVE_XCB
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -96,9 +97,9 @@ std::optional<QPoint> placeOnScreen(QWindow& window)
 
 namespace {
 
-class DestroyWatch final : public QAbstractNativeEventFilter {
+class ForeignWatch final : public QAbstractNativeEventFilter {
 public:
-    explicit DestroyWatch(std::function<void(WId)> destroyed) : destroyed_(std::move(destroyed)) {}
+    explicit ForeignWatch(ForeignChanges changes) : changes_(std::move(changes)) {}
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -110,7 +111,14 @@ public:
         if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY) {
             const auto* destroy = static_cast<const xcb_destroy_notify_event_t*>(message);
             if (destroy->window == destroy->event)
-                destroyed_(static_cast<WId>(destroy->window));
+                changes_.destroyed(static_cast<WId>(destroy->window));
+        }
+        // Qt hides a window before X unmaps it: an unmap of one it still shows is another
+        // client's doing.
+        if ((event->response_type & 0x7F) == XCB_UNMAP_NOTIFY) {
+            const auto* unmap = static_cast<const xcb_unmap_notify_event_t*>(message);
+            if (unmap->window == unmap->event && shownByQt(unmap->window))
+                changes_.unmapped(static_cast<WId>(unmap->window));
         }
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
             const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
@@ -122,12 +130,21 @@ public:
         if (event->response_type == 0) {
             const auto* error = static_cast<const xcb_generic_error_t*>(message);
             if (error->error_code == XCB_WINDOW)
-                destroyed_(static_cast<WId>(error->resource_id));
+                changes_.destroyed(static_cast<WId>(error->resource_id));
         }
         return false;
     }
 
 private:
+    static bool shownByQt(xcb_window_t id)
+    {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(), [id](const QWindow* window) {
+            return window->isVisible() && window->handle() &&
+                   static_cast<xcb_window_t>(window->winId()) == id;
+        });
+    }
+
     // A window manager may map a window that the game has hidden again (xfwm4 does, now
     // and then, with the ball at the game's end, when it meets the hide late): Qt goes on
     // taking it for hidden, and the player would see a ball that the game does not have.
@@ -155,32 +172,55 @@ private:
         }
     }
 
-    std::function<void(WId)> destroyed_;
+    ForeignChanges changes_;
 };
 
 } // namespace
 
-void watchDestroyedWindows(std::function<void(WId)> destroyed)
+void watchForeignChanges(ForeignChanges changes)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     // Lives as long as the application, which holds it.
-    static DestroyWatch* watch = nullptr;
+    static ForeignWatch* watch = nullptr;
     if (watch)
         qApp->removeNativeEventFilter(watch);
     delete watch;
     watch = nullptr;
-    if (!destroyed)
+    if (!changes.destroyed || !changes.unmapped)
         return;
-    watch = new DestroyWatch(std::move(destroyed));
+    watch = new ForeignWatch(std::move(changes));
     qApp->installNativeEventFilter(watch);
+}
+
+bool unmappedOnServer(WId window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return false;
+    const auto id = static_cast<xcb_window_t>(window);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr);
+    const bool unmapped = attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    return unmapped;
+}
+
+void mapAgain(WId window)
+{
+    if (xcb_connection_t* connection = x11Connection()) {
+        xcb_map_window(connection, static_cast<xcb_window_t>(window));
+        xcb_flush(connection);
+    }
 }
 
 #else
 
 void keepOffTaskbar(WId) {}
 std::optional<QPoint> placeOnScreen(QWindow&) { return std::nullopt; }
-void watchDestroyedWindows(std::function<void(WId)>) {}
+void watchForeignChanges(ForeignChanges) {}
+bool unmappedOnServer(WId) { return false; }
+void mapAgain(WId) {}
 
 #endif
 

@@ -20,11 +20,23 @@ void keepOffTaskbar(WId window);
 // (in Qt's pixels), asked with a round trip: nothing off X11 or if the server does not say.
 std::optional<QPoint> placeOnScreen(QWindow& window);
 
-// Calls `destroyed` with the id of each of the application's X windows that is destroyed
-// while Qt still holds it (by another client: `xdotool windowclose`, xkill's cousins),
-// learnt from its DestroyNotify or from a request that found it gone: possibly more than
-// once, and for ids Qt has let go of itself. Qt goes on as if the window were there. An
-// empty function stops the watch. Does nothing off X11.
-void watchDestroyedWindows(std::function<void(WId)> destroyed);
+// What other clients do to the application's X windows while Qt holds them, which Qt
+// goes on as if they had not: `destroyed` gets the id of each window destroyed
+// (`xdotool windowclose`, xkill's cousins), learnt from its DestroyNotify or from a
+// request that found it gone: possibly more than once, and for ids Qt has let go of
+// itself; `unmapped` the id of each window unmapped while Qt has it shown (`xdotool
+// windowunmap`). Empty functions stop the watch. Does nothing off X11.
+struct ForeignChanges {
+    std::function<void(WId)> destroyed;
+    std::function<void(WId)> unmapped;
+};
+void watchForeignChanges(ForeignChanges changes);
+
+// Whether the X server has `window` unmapped, asked with a round trip: false off X11, or
+// if the server does not say.
+bool unmappedOnServer(WId window);
+
+// Maps `window` again, as it stands: for one that Qt takes as shown.
+void mapAgain(WId window);
 
 } // namespace platform
