@@ -125,4 +125,10 @@ void QtDesktop::centre(QWidget& window) const
     window.move(frame.topLeft());
 }
 
+void QtDesktop::centreIfUnseen(QWidget& window) const
+{
+    if (!shownByAnyMonitor(window.frameGeometry()))
+        centre(window);
+}
+
 } // namespace platform

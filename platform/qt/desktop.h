@@ -45,6 +45,8 @@ public:
     QPoint withinReach(QPoint at, QSize size) const;
     // Centres a top-level window in the work area (Qt would pick the pointer's monitor).
     void centre(QWidget& window) const;
+    // Centres it there if no monitor shows any part of it (one it stood on went away).
+    void centreIfUnseen(QWidget& window) const;
 
 private:
     QRect workArea() const;

@@ -105,6 +105,10 @@ QtBackend::QtBackend()
           // Model positions count from the primary monitor's corner: follow it.
           for (FormPeer* window : windows_)
               window->geometryChanged();
+          // An open question holds the game until answered: it never stays where no
+          // monitor shows it.
+          for (QMessageBox* box : openBoxes_)
+              desktop_.centreIfUnseen(*box);
       })
 {
     // The program decides when it ends, not the last window that goes.

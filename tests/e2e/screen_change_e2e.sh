@@ -2,7 +2,7 @@
 # The screen shrinks during a game (the monitor changes its mode) and grows back: the ball
 # keeps to the new floor, a window that the smaller screen would not show at all is
 # brought onto it, and when the screen is large again every window is back where the
-# model has it.
+# model has it. An open question that the smaller screen would not show comes onto it.
 # usage: screen_change_e2e.sh <orvanta binary> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
@@ -27,6 +27,22 @@ screenshot "$artefacts/small.png"
 echo "Back to 1024 x 768: the board is where the model has it again"
 xrandr --output screen --mode 1024x768
 expect_place "$board" 0 679 "the score board"
+
+echo "The exit question, left where only the large screen shows it, comes onto the small one"
+geometry "$ball"
+xdotool mousemove $((X + 32)) $((Y + 32))
+xdotool key Escape
+question=$(wait_window "Exit" 5)
+xdotool windowmove "$question" 900 300
+xrandr --output screen --mode small
+deadline=$((SECONDS + 3))
+while geometry "$question" && [ $((X + WIDTH)) -gt 800 ] && [ $SECONDS -le $deadline ]; do sleep 0.05; done
+[ $((X + WIDTH)) -le 800 ] && [ $((Y + HEIGHT)) -le 600 ] ||
+  fail "the question is at $X,$Y size ${WIDTH}x$HEIGHT, off the 800 x 600 screen"
+answer_box "Exit" Return # No, the default: the game goes on
+sleep 0.5
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended at No"
+xrandr --output screen --mode 1024x768
 kill -TERM "$game_pid"
 expect_exit 3 0
 echo "PASS"
