@@ -324,6 +324,12 @@ void QtBackend::nativeWindowDestroyed(WId id)
     }
 }
 
+void QtBackend::raiseOpenBoxes()
+{
+    for (QMessageBox* box : openBoxes_)
+        box->raise();
+}
+
 void QtBackend::nativeWindowUnmapped(WId id)
 {
     // A question stays in its own event loop, which hiding it would end: X maps it again.

@@ -83,6 +83,8 @@ public:
     // them where they ask. Told by the first window that sees the refusal.
     void placesRefused();
     bool managerRefusesPlaces() const { return placesRefused_; }
+    // Raises the open message boxes, the last opened on top, above every other window.
+    void raiseOpenBoxes();
 
     // For the window peers: the windows to take down when the program ends.
     void windowCreated(NativeWindowPeer& window);

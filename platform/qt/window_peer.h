@@ -135,6 +135,9 @@ public:
             QtWindow::show();
         }
         QtWindow::raise();
+        // A question open from before (the exit question when time ran out) holds the
+        // game until answered: it stays above whatever shows meanwhile.
+        backend_.raiseOpenBoxes();
         if (modal)
             window_api::activate(*this);
         shown();

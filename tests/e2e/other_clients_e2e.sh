@@ -3,7 +3,8 @@
 # stand between: a window moved away (as `xdotool windowmove` or a manager's Alt+drag
 # moves it) goes back where the game has it, one put far off the screen too; a window
 # unmapped (`xdotool windowunmap`) shows again where the game has it, the ball (moved past
-# Qt's books) too, still cut to its shape and still touched; and Escape still asks.
+# Qt's books) too, still cut to its shape and still touched. A question left open when time
+# runs out stays above the end screen, and answers.
 # usage: other_clients_e2e.sh <orvanta binary> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
@@ -54,10 +55,29 @@ expect_viewable "$ball" "the ball"
 screenshot "$artefacts/after.png"
 expect_knock_by_pointer
 
-echo "Escape on the ball still asks whether to exit"
+echo "Time runs out while the exit question is open: the question stays above the end screen"
+# Asked 6 s before the end of the one-minute game.
+sleep $((game_started + 54 - SECONDS))
 geometry "$ball"
 xdotool mousemove $((X + 32)) $((Y + 32))
 xdotool key Escape
+question=$(wait_window "Exit" 5)
+times_up=$(wait_window "Whats the score?" 15)
+geometry "$times_up"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+answer_box "Whats the score?" Return
+end=$(wait_window "The End" 5)
+sleep 0.5
+geometry "$question"
+[ "$(window_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))" = "$question" ] ||
+  fail "the exit question is hidden under another window"
+screenshot "$artefacts/question-above-the-end.png"
+answer_box "Exit" Return # No, the default
+echo "The end screen then answers: Exit asks, Yes ends the game"
+geometry "$end"
+xdotool mousemove $((X + 200)) $((Y + 184)) click 1
+geometry "$(wait_window "Exit" 5)"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 answer_box "Exit" y
 expect_exit 10 0
 echo "PASS"
