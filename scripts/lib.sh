@@ -8,15 +8,16 @@ font_packages=(fonts-roboto-slab fonts-bebas-neue fonts-texgyre fonts-leckerli-o
   fonts-liberation2 fonts-dejavu-core)
 # Testing: a virtual X server and the tools that drive and inspect it; valgrind; the
 # source of the comma locale that a test generates for itself; real desktops: GNOME's,
-# Xfce's and KDE's window managers (KWin with its usual window frames), i3, headless Wayland
-# sessions with XWayland (and gdbus, to lay out mutter's monitors; sway, with grim for its
+# Xfce's and KDE's window managers (KWin with its usual window frames), i3, awesome (a
+# manager that frames every window and publishes no work area), headless Wayland sessions
+# with XWayland (and gdbus, to lay out mutter's monitors; sway, with grim for its
 # pictures, run as a user made for the test); the X input and damage
 # extensions, for the benchmark's touch and first frame stamps; the shape extension's, for
 # following what of a window shows; mawk, Debian's own awk, that the scripts run on.
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
   valgrind locales x11-xserver-utils dbus mutter xwayland xfwm4 kwin-x11 kwin-wayland
-  kwin-style-breeze i3-wm sway grim jq passwd util-linux libglib2.0-bin libxi-dev libxdamage-dev
-  libxext-dev mawk)
+  kwin-style-breeze i3-wm awesome sway grim jq passwd util-linux libglib2.0-bin libxi-dev
+  libxdamage-dev libxext-dev mawk)
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, zlib for it and
 # GoogleTest's sources; NSIS makes the installer; Wine runs what it builds; dpkg-query
 # finds the font files that ship beside the program (font_packages); osslsigncode signs
@@ -40,7 +41,7 @@ test_programs=(cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build g++:g++
   appstreamcli:appstream groff:groff-base zcat:gzip readelf:binutils
   stream:imagemagick xrandr:x11-xserver-utils dbus-run-session:dbus gdbus:libglib2.0-bin
   mutter:mutter Xwayland:xwayland xfwm4:xfwm4 kwin_x11:kwin-x11 kwin_wayland:kwin-wayland
-  i3:i3-wm xmessage:x11-utils pgrep:procps mawk:mawk sway:sway swaymsg:sway grim:grim jq:jq
+  i3:i3-wm awesome:awesome xmessage:x11-utils pgrep:procps mawk:mawk sway:sway swaymsg:sway grim:grim jq:jq
   xhost:x11-xserver-utils useradd:passwd userdel:passwd setpriv:util-linux flock:util-linux
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix makensis:nsis wine:wine wineboot:wine
   wineserver:wine winepath:wine dpkg-query:dpkg mktemp:coreutils timeout:coreutils

@@ -2,6 +2,7 @@
 
 #include "platform/placement.h"
 #include "platform/qt/sway_work_area.h"
+#include "platform/qt/x11_struts.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,6 +41,37 @@ QtDesktop::QtDesktop(std::function<void()> monitorsChanged)
     });
     connect(application, &QGuiApplication::screenRemoved, this, &QtDesktop::changed);
     askSway();
+    askStruts();
+    watchStruts([this] { changed(); });
+}
+
+QtDesktop::~QtDesktop() { watchStruts(nullptr); }
+
+void QtDesktop::recheckStruts()
+{
+    const std::optional<AskedArea> before = strutArea_;
+    askStruts();
+    const auto freeOf = [](const std::optional<AskedArea>& area) {
+        return area ? std::optional<QRect>(area->free) : std::nullopt;
+    };
+    if (freeOf(before) != freeOf(strutArea_))
+        changed();
+}
+
+// The struts count in the server's pixels, as sway does.
+void QtDesktop::askStruts()
+{
+    strutArea_.reset();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect monitor = screen->geometry();
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect native(monitor.topLeft(), monitor.size() * ratio);
+    if (const std::optional<QRect> free = strutWorkArea(native)) {
+        const QPoint corner = monitor.topLeft() + (free->topLeft() - monitor.topLeft()) / ratio;
+        strutArea_ = AskedArea{monitor, QRect(corner, free->size() / ratio)};
+    }
 }
 
 // sway counts in the server's pixels; Qt scales a screen's part of the desktop about its
@@ -55,7 +87,7 @@ void QtDesktop::askSway()
     const QRect native(monitor.topLeft(), monitor.size() * ratio);
     if (const std::optional<QRect> free = swayWorkArea(native)) {
         const QPoint corner = monitor.topLeft() + (free->topLeft() - monitor.topLeft()) / ratio;
-        swayArea_ = SwayArea{monitor, QRect(corner, free->size() / ratio)};
+        swayArea_ = AskedArea{monitor, QRect(corner, free->size() / ratio)};
     }
 }
 
@@ -68,6 +100,7 @@ void QtDesktop::watch(QScreen* screen)
 void QtDesktop::changed()
 {
     askSway();
+    askStruts();
     ++generation_;
     if (monitorsChanged_)
         monitorsChanged_();
@@ -80,6 +113,8 @@ QRect QtDesktop::workArea() const
         return {};
     if (swayArea_ && swayArea_->monitor == screen->geometry())
         return swayArea_->free;
+    if (strutArea_ && strutArea_->monitor == screen->geometry())
+        return strutArea_->free;
     // A work area that leaves nothing of the monitor (an empty _NET_WORKAREA, or one of
     // another screen's) says nothing of its panels: the monitor is free.
     const QRect available = screen->availableGeometry();

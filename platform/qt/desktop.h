@@ -21,13 +21,17 @@ namespace platform {
 // windows it manages out of the panels, so a model that counted them in would put the
 // board and the ball's floor where X shows neither. The one place that maps model pixels
 // to desktop pixels. Under sway, which tells X clients of no work area, it is what sway
-// says its bar leaves free of the output (see sway_work_area.h).
+// says its bar leaves free of the output (see sway_work_area.h); under a manager that
+// publishes none, what the struts of the docks and panels leave free (see x11_struts.h).
 class QtDesktop final : public QObject {
 public:
     // `monitorsChanged` runs after the primary monitor moved, changed size or was
     // replaced, a monitor came or went, or a panel came, went or changed size: the
     // windows are to be placed anew.
     explicit QtDesktop(std::function<void()> monitorsChanged);
+    ~QtDesktop() override;
+    QtDesktop(const QtDesktop&) = delete;
+    QtDesktop& operator=(const QtDesktop&) = delete;
 
     QSize workAreaSize() const;
     // Where a window whose model corner is `model` stands on the desktop. A window that
@@ -43,6 +47,9 @@ public:
     // side of the screen. A window wholly off the desktop (a replay's, recorded on a
     // larger screen) stands just past its edge instead, where as little of it shows.
     QPoint withinReach(QPoint at, QSize size) const;
+    // Reads the docks' and panels' struts again where the manager publishes no work area
+    // (a panel may have come since), and follows a change: before a window shows.
+    void recheckStruts();
     // Centres a top-level window in the work area (Qt would pick the pointer's monitor).
     void centre(QWidget& window) const;
     // Centres it there if no monitor shows any part of it (one it stood on went away).
@@ -53,14 +60,17 @@ private:
     void watch(QScreen* screen);
     void changed();
     void askSway();
+    void askStruts();
 
     std::function<void()> monitorsChanged_;
     std::uint64_t generation_ = 1; // counts monitor changes; 0 is "never placed"
-    struct SwayArea {
-        QRect monitor; // the primary monitor's geometry when sway was asked
+    // A work area that Qt does not know of, for the primary monitor as it was when asked.
+    struct AskedArea {
+        QRect monitor;
         QRect free;
     };
-    std::optional<SwayArea> swayArea_;
+    std::optional<AskedArea> swayArea_;
+    std::optional<AskedArea> strutArea_; // where the manager publishes no work area
 };
 
 } // namespace platform

@@ -18,12 +18,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QMoveEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace platform {
@@ -83,6 +85,17 @@ protected:
     {
         QMessageBox::showEvent(event);
         desktop_.centre(*this);
+        centred_ = pos();
+        shownAt_ = std::chrono::steady_clock::now();
+    }
+
+    // A manager that places a new window as it likes (awesome) is asked again, once it
+    // has mapped it: the box belongs in the middle. Later moves are the player's.
+    void moveEvent(QMoveEvent* event) override
+    {
+        QMessageBox::moveEvent(event);
+        if (pos() != centred_ && std::chrono::steady_clock::now() - shownAt_ < placementSpell)
+            move(centred_);
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -93,7 +106,10 @@ protected:
     }
 
 private:
+    static constexpr std::chrono::seconds placementSpell{2};
     const QtDesktop& desktop_;
+    QPoint centred_;
+    std::chrono::steady_clock::time_point shownAt_;
 };
 
 } // namespace
@@ -335,7 +351,8 @@ void QtBackend::nativeWindowUnmapped(WId id)
     // A question stays in its own event loop, which hiding it would end: X maps it again.
     for (QMessageBox* box : openBoxes_) {
         if (box->internalWinId() == id) {
-            mapAgain(id);
+            if (box->isVisible())
+                mapAgain(id);
             return;
         }
     }

@@ -32,8 +32,8 @@ public:
     virtual void windowLost() = 0;
     // The window manager has been seen to refuse the places the game gives its windows.
     virtual void placesRefused() = 0;
-    // Another client unmapped the window while the game shows it: it shows again where
-    // the model has it.
+    // X unmapped the window: at the game's own hide, or at another client's word while the
+    // game shows it, when it shows again where the model has it.
     virtual void windowUnmapped() = 0;
 };
 
@@ -66,6 +66,8 @@ public:
 
     // For the window peers: where the model's positions are on the desktop.
     const QtDesktop& desktop() const { return desktop_; }
+    // Before a window shows: a panel may have come where the manager publishes no work area.
+    void recheckWorkArea() { desktop_.recheckStruts(); }
     // Replays: the timers tick only when the player makes them, the model's screen is the
     // recorded one, and the player's own input is refused but for Escape (`onEscape`).
     // Call before the program starts.
@@ -79,8 +81,9 @@ public:
     int exec();
 
     // Where the window manager refuses to put a frameless window where the game places it,
-    // the game's frameless windows stand unmanaged (override-redirect) from then on: X puts
-    // them where they ask. Told by the first window that sees the refusal.
+    // or frames it, the game's frameless windows stand unmanaged (override-redirect) from
+    // then on: X puts them where they ask, as they are. Told by the first window that sees
+    // the refusal.
     void placesRefused();
     bool managerRefusesPlaces() const { return placesRefused_; }
     // Raises the open message boxes, the last opened on top, above every other window.

@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -53,6 +54,8 @@ inline void activate(QWidget& w) { w.activateWindow(); }
 inline void activate(QWindow& w) { w.requestActivate(); }
 inline bool isActive(const QWidget& w) { return w.isActiveWindow(); }
 inline bool isActive(const QWindow& w) { return w.isActive(); }
+inline bool isExposed(const QWidget& w) { return w.windowHandle() && w.windowHandle()->isExposed(); }
+inline bool isExposed(const QWindow& w) { return w.isExposed(); }
 inline void setFixedSize(QWidget& w, const QSize& size) { w.setFixedSize(size); }
 inline void setFixedSize(QWindow& w, const QSize& size)
 {
@@ -100,7 +103,7 @@ public:
         placeLook_.setSingleShot(true);
         QObject::connect(&placeLook_, &QTimer::timeout, &placeLook_,
                          [this] { lookWhereItStands(); });
-        mover_.whenUnmapped([this] { windowUnmapped(); });
+        mover_.whenUnmapped([this] { showAgain(); });
         onEveryRoundEnd(*this, [this] {
             if (offsetAfterTheMove_ && !window_api::moveOnItsWay(*this, mover_))
                 setContentOffset(*std::exchange(offsetAfterTheMove_, std::nullopt));
@@ -121,9 +124,11 @@ public:
         // Qt applies a window's modality when it maps it.
         if (QtWindow::isVisible() && window_api::modalityOf(*this) != modality) {
             window_api::handBackToQt(*this, mover_);
-            QtWindow::hide();
+            withdraw();
         }
         if (!QtWindow::isVisible()) {
+            mappedAt_ = std::chrono::steady_clock::now();
+            backend_.recheckWorkArea();
             if (standsUnmanaged())
                 becomeUnmanaged();
             applyGeometry(); // mapped where the model has it, not one round later
@@ -147,7 +152,7 @@ public:
     {
         core_.forgetPress();
         window_api::handBackToQt(*this, mover_);
-        QtWindow::hide();
+        withdraw();
     }
 
     void geometryChanged() override
@@ -176,7 +181,7 @@ public:
             const bool modal = QtWindow::modality() == Qt::ApplicationModal;
             const bool hadKeyboard = QtWindow::isActive();
             window_api::handBackToQt(*this, mover_);
-            QtWindow::hide();
+            withdraw();
             show(modal);
             if (hadKeyboard)
                 focus();
@@ -185,19 +190,12 @@ public:
 
     void windowUnmapped() override
     {
-        if (!QtWindow::isVisible() || backend_.hasQuit())
+        // The news of an unmap of the game's own may come once the window shows again.
+        if (ownUnmaps_ > 0) {
+            --ownUnmaps_;
             return;
-        // Shown anew where the model has it, as the game showed it; with the keyboard if
-        // it had it. Hidden first, so that Qt maps it (and a manager manages it) again.
-        const bool modal = window_api::modalityOf(*this) == Qt::ApplicationModal;
-        const bool hadKeyboard = window_api::isActive(*this);
-        core_.forgetPress();
-        window_api::handBackToQt(*this, mover_);
-        QtWindow::hide();
-        requestedPlace_.reset();
-        show(modal);
-        if (hadKeyboard)
-            focus();
+        }
+        showAgain();
     }
 
     void windowLost() override
@@ -287,7 +285,7 @@ protected:
     void moveEvent(QMoveEvent* event) override
     {
         QtWindow::moveEvent(event);
-        putBackIfMovedElsewhere(event->pos());
+        putBackIfMovedElsewhere(window_api::positionOf(*this));
     }
     void mouseMoveEvent(QMouseEvent* event) override { core_.mouseMoved(*event, QtWindow::size()); }
     void mousePressEvent(QMouseEvent* event) override { core_.mousePressed(*event); }
@@ -365,6 +363,32 @@ private:
     // pixel outside itself instead.
     static QRegion nothing() { return QRegion(-1, -1, 1, 1); }
 
+    // Another client unmapped the window while the game shows it: shown anew where the
+    // model has it, as the game showed it; with the keyboard if it had it. Hidden first,
+    // so that Qt maps it (and a manager manages it) again.
+    void showAgain()
+    {
+        if (!QtWindow::isVisible() || backend_.hasQuit())
+            return;
+        const bool modal = window_api::modalityOf(*this) == Qt::ApplicationModal;
+        const bool hadKeyboard = window_api::isActive(*this);
+        core_.forgetPress();
+        window_api::handBackToQt(*this, mover_);
+        withdraw();
+        requestedPlace_.reset();
+        show(modal);
+        if (hadKeyboard)
+            focus();
+    }
+
+    // Hides the window: X tells of the unmap, which is the game's own, if X had it mapped.
+    void withdraw()
+    {
+        if (window_api::isExposed(*this))
+            ++ownUnmaps_;
+        QtWindow::hide();
+    }
+
     // Frameless windows that the game places stand unmanaged where the manager refuses
     // their places.
     bool standsUnmanaged() const
@@ -413,6 +437,13 @@ private:
             if (!QtWindow::isVisible() || !requestedPlace_ ||
                 (QtWindow::flags() & Qt::BypassWindowManagerHint))
                 return;
+            // A manager that frames a window the game shows frameless (awesome's title
+            // bars) would carry its frame about with the ball: the game's frameless windows
+            // stand unmanaged there, as where the manager refuses their places.
+            if (framedByManager(*this)) {
+                backend_.placesRefused();
+                return;
+            }
             const std::optional<QPoint> at = placeOnScreen(*this);
             if (!at)
                 return;
@@ -438,22 +469,27 @@ private:
     // there, the ball bounces off the board there). Qt hears of a move only while the
     // mover does not hold the window: the ball, moved every tick, is put back by its ticks.
     // A manager that puts it at one same other place again and again refuses the game's
-    // places (see PlacementRefusal).
+    // places (see PlacementRefusal). A window with a title bar (the entry and end screens)
+    // is the player's to move: it goes back only if the manager placed it elsewhere as it
+    // mapped it (awesome's placement takes no account of where a program asks).
     void putBackIfMovedElsewhere(QPoint at)
     {
+        if (!QtWindow::isVisible() || !requestedPlace_ || at == *requestedPlace_ ||
+            geometryPending_ || window_api::moveOnItsWay(*this, mover_))
+            return;
         if constexpr (cutAtTheEdges) {
-            if (!QtWindow::isVisible() || !requestedPlace_ || at == *requestedPlace_ ||
-                geometryPending_ || window_api::moveOnItsWay(*this, mover_))
-                return;
             refusal_.answered(*requestedPlace_, at);
             if (refusal_.refused()) {
                 backend_.placesRefused();
                 return;
             }
-            requestedPlace_.reset();
-            geometryPending_ = true; // sent at the end of this round of events
+        } else if (std::chrono::steady_clock::now() - mappedAt_ > mapPlacementSpell) {
+            return;
         }
+        requestedPlace_.reset();
+        geometryPending_ = true; // sent at the end of this round of events
     }
+    static constexpr std::chrono::seconds mapPlacementSpell{2};
 
     // A manager that honours moves carries one out within the spell. A busy sway may take
     // a few seconds to put a window it has mapped in the middle, the window standing where
@@ -480,6 +516,8 @@ private:
     int placeLooks_ = 0;              // since it was last mapped
     std::optional<QPoint> lookedFor_; // the place asked for at the last look
     QTimer placeLook_;
+    std::chrono::steady_clock::time_point mappedAt_;
+    int ownUnmaps_ = 0; // hides of the game's own whose unmap X has yet to tell of
     std::optional<QPoint> requestedPlace_;
     std::optional<QPoint> offsetAfterTheMove_; // the looks for the move on its way
     std::optional<QRegion> shape_;             // the form's, in its own pixels

@@ -95,6 +95,34 @@ std::optional<QPoint> placeOnScreen(QWindow& window)
     return (native - screenCorner) / ratio + screenCorner;
 }
 
+bool framedByManager(QWindow& window)
+{
+    xcb_connection_t* connection = window.handle() ? x11Connection() : nullptr;
+    if (!connection)
+        return false;
+    static const xcb_atom_t extentsAtom = [connection] {
+        constexpr char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }();
+    if (extentsAtom == XCB_ATOM_NONE)
+        return false;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    bool framed = false;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        framed = std::any_of(extents, extents + 4, [](std::uint32_t side) { return side != 0; });
+    }
+    std::free(reply);
+    return framed;
+}
+
 namespace {
 
 class ForeignWatch final : public QAbstractNativeEventFilter {
@@ -113,11 +141,9 @@ public:
             if (destroy->window == destroy->event)
                 changes_.destroyed(static_cast<WId>(destroy->window));
         }
-        // Qt hides a window before X unmaps it: an unmap of one it still shows is another
-        // client's doing.
         if ((event->response_type & 0x7F) == XCB_UNMAP_NOTIFY) {
             const auto* unmap = static_cast<const xcb_unmap_notify_event_t*>(message);
-            if (unmap->window == unmap->event && shownByQt(unmap->window))
+            if (unmap->window == unmap->event)
                 changes_.unmapped(static_cast<WId>(unmap->window));
         }
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
@@ -136,15 +162,6 @@ public:
     }
 
 private:
-    static bool shownByQt(xcb_window_t id)
-    {
-        const QWindowList windows = QGuiApplication::topLevelWindows();
-        return std::any_of(windows.begin(), windows.end(), [id](const QWindow* window) {
-            return window->isVisible() && window->handle() &&
-                   static_cast<xcb_window_t>(window->winId()) == id;
-        });
-    }
-
     // A window manager may map a window that the game has hidden again (xfwm4 does, now
     // and then, with the ball at the game's end, when it meets the hide late): Qt goes on
     // taking it for hidden, and the player would see a ball that the game does not have.
@@ -218,6 +235,7 @@ void mapAgain(WId window)
 
 void keepOffTaskbar(WId) {}
 std::optional<QPoint> placeOnScreen(QWindow&) { return std::nullopt; }
+bool framedByManager(QWindow&) { return false; }
 void watchForeignChanges(ForeignChanges) {}
 bool unmappedOnServer(WId) { return false; }
 void mapAgain(WId) {}

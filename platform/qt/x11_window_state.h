@@ -20,12 +20,16 @@ void keepOffTaskbar(WId window);
 // (in Qt's pixels), asked with a round trip: nothing off X11 or if the server does not say.
 std::optional<QPoint> placeOnScreen(QWindow& window);
 
+// Whether a window manager has put a frame round `window` (its _NET_FRAME_EXTENTS are
+// not all 0), asked with a round trip: false off X11, or where the manager does not say.
+bool framedByManager(QWindow& window);
+
 // What other clients do to the application's X windows while Qt holds them, which Qt
 // goes on as if they had not: `destroyed` gets the id of each window destroyed
 // (`xdotool windowclose`, xkill's cousins), learnt from its DestroyNotify or from a
 // request that found it gone: possibly more than once, and for ids Qt has let go of
-// itself; `unmapped` the id of each window unmapped while Qt has it shown (`xdotool
-// windowunmap`). Empty functions stop the watch. Does nothing off X11.
+// itself; `unmapped` the id of each window X unmapped (by Qt's hide, or by another client
+// while Qt has it shown: `xdotool windowunmap`), which Qt does not tell apart. Empty functions stop the watch. Does nothing off X11.
 struct ForeignChanges {
     std::function<void(WId)> destroyed;
     std::function<void(WId)> unmapped;

@@ -37,9 +37,9 @@ private_settings() {
   XDG_CONFIG_HOME=$(mktemp -d)
 }
 
-# A private Xvfb of size $2 with the X11 window manager $1 (mutter, xfwm4, kwin_x11, i3 or slow)
-# on it; kwin_wayland and sway give headless Wayland sessions instead (own_kwin_wayland_session,
-# own_sway_session).
+# A private Xvfb of size $2 with the X11 window manager $1 (mutter, xfwm4, kwin_x11, i3,
+# awesome or slow) on it; kwin_wayland and sway give headless Wayland sessions instead
+# (own_kwin_wayland_session, own_sway_session).
 own_window_manager() {
   local manager=$1 size=$2 log
   case $manager in
@@ -60,6 +60,8 @@ own_window_manager() {
       printf 'font pango:monospace 8\nbar {\n}\n' >"$XDG_CONFIG_HOME/i3.conf"
       start_session "$log" i3 -c "$XDG_CONFIG_HOME/i3.conf"
       ;;
+    # awesome as it comes: its default configuration, a bar at the top.
+    awesome) start_session "$log" awesome -c /etc/xdg/awesome/rc.lua ;;
     *) fail "unknown window manager $manager" ;;
   esac
   wait_window_manager "$log"

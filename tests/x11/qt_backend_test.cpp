@@ -13,6 +13,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/scheduler_slice.h"
 #include "platform/qt/sway_work_area.h"
+#include "platform/qt/x11_struts.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "screens/frmend.h"
@@ -624,6 +625,40 @@ TEST(PlacementRefusalTest, OnlyOneSameOtherPlaceAgainAndAgainIsARefusal)
         EXPECT_EQ(refusal.refused(), c.refused) << c.manager;
         EXPECT_EQ(refusal.inDoubt(), c.inDoubt) << c.manager;
     }
+}
+
+// Where a manager publishes no work area, the docks' struts say what they leave free of
+// the primary monitor: only a strip that reaches into that monitor moves its edge.
+TEST(StrutWorkAreaTest, EachStripThatReachesIntoTheMonitorMovesThatEdgeIn)
+{
+    constexpr std::uint32_t all = UINT32_MAX;
+    // Two monitors side by side, 1024 x 768 and 1280 x 1024, on a 2304 x 1024 screen.
+    const QRect primary(0, 0, 1024, 768);
+    const QSize screen(2304, 1024);
+    const struct {
+        const char* what;
+        std::vector<platform::Strut> struts;
+        QRect free;
+    } cases[] = {
+        {"no strut", {}, primary},
+        {"a bar along the top, as awesome's (a strip of one pixel, at x 0)",
+         {{0, 0, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+         {0, 21, 1024, 747}},
+        {"a panel along the top of the second monitor alone",
+         {{0, 0, 30, 0, 0, 0, 0, 0, 1024, 2303, 0, 0}},
+         primary},
+        {"a bottom panel of the second monitor, measured from the screen's bottom",
+         {{0, 0, 0, 300, 0, 0, 0, 0, 0, 0, 1024, 2303}},
+         primary},
+        {"a bottom panel reaching into the primary monitor, from the screen's bottom",
+         {{0, 0, 0, 300, 0, 0, 0, 0, 0, 0, 0, 1023}},
+         {0, 0, 1024, 724}},
+        {"a dock on the left and a bare _NET_WM_STRUT on the right of the screen",
+         {{48, 0, 0, 0, 0, 767, 0, 0, 0, 0, 0, 0}, {0, 60, 0, 0, 0, all, 0, all, 0, all, 0, all}},
+         {48, 0, 976, 768}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::freeOfStruts(primary, screen, c.struts), c.free) << c.what;
 }
 
 TEST(SwayWorkAreaTest, TheVisibleWorkspaceOfTheMonitorsOutputIsItsFreeArea)

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The short check of one desktop from the table of desktops: under the window manager $1,
+# as it comes, the game's frameless windows stand undecorated where the game has them in
+# the work area $2 (what its panels leave free: "x y width height"), the ball cut to its
+# shape and touched, the entry screen and the exit question centred, and Escape asks.
+# usage: desktop_e2e.sh <manager> <work area> <orvanta binary> <artefacts folder>
+set -euo pipefail
+source "$(dirname "$0")/x11.sh"
+source "$(dirname "$0")/desktops.sh"
+arguments manager work_area game artefacts -- "$@"
+read -r area_x area_y area_width area_height <<<"$work_area"
+own_window_manager "$manager" 1024x768
+
+# Window $1's client area is centred in the work area: across exactly (to a pixel), and
+# down to within its title bar; $2 says which.
+expect_centred() {
+  settled_geometry "$1"
+  frame_extents "$1"
+  local across=$((X + WIDTH / 2 - area_x - area_width / 2))
+  local down=$((Y - TOP_EDGE / 2 + HEIGHT / 2 - area_y - area_height / 2))
+  [ "${across#-}" -le 1 ] && [ "${down#-}" -le $((TOP_EDGE / 2 + 2)) ] ||
+    fail "$2 is at $X,$Y size ${WIDTH}x$HEIGHT, not centred in the work area $work_area"
+}
+
+# Window $1 has no frame of the manager's: unmanaged, or framed by nothing.
+expect_unframed() {
+  prints 'Override Redirect State: yes' xwininfo -id "$1" && return 0
+  frame_extents "$1"
+  [ "$LEFT_EDGE $TOP_EDGE" = "0 0" ] || fail "$2 has a frame: $(xprop -id "$1" _NET_FRAME_EXTENTS)"
+}
+
+entry_centred() {
+  expect_centred "$(wait_window "Orvanta Basketball" 8)" "the entry screen"
+}
+start_playing --on-the-way entry_centred "$game"
+
+echo "Hoop, board and ball stand undecorated where the game has them in the work area"
+expect_place "$hoop" $((area_x + 408)) $((area_y + 128)) "the hoop"
+expect_place "$board" "$area_x" $((area_y + area_height - 89)) "the score board"
+for window in "$hoop" "$board" "$ball"; do
+  expect_unframed "$window" "$(xprop -id "$window" WM_NAME)"
+done
+sleep 3 # the ball settles near the floor
+screenshot "$artefacts/play.png"
+
+echo "The ball, cut to its shape, is touched; Escape on it asks, centred, whether to exit"
+expect_knock_by_pointer
+geometry "$ball"
+xdotool mousemove $((X + 32)) $((Y + 32))
+sleep 0.2
+xdotool key Escape
+question=$(wait_window "Exit" 5)
+expect_centred "$question" "the exit question"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+answer_box "Exit" y
+expect_exit 10 0
+echo "PASS"
