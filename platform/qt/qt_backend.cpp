@@ -330,7 +330,7 @@ void QtBackend::nativeWindowDestroyed(WId id)
         if (window->nativeId() == id) {
             // One loss may be told twice (the notice and a move's error): the window made
             // anew by the first has another id.
-            QTimer::singleShot(0, qApp, [this, window, id] {
+            QTimer::singleShot(0, &posted_, [this, window, id] {
                 if (std::find(windows_.begin(), windows_.end(), window) != windows_.end() &&
                     window->nativeId() == id)
                     window->windowLost();
@@ -359,7 +359,7 @@ void QtBackend::nativeWindowUnmapped(WId id)
     for (NativeWindowPeer* window : windows_) {
         if (window->nativeId() == id) {
             // Shown again from the event loop, not inside Qt's handling of the unmap.
-            QTimer::singleShot(0, qApp, [this, window, id] {
+            QTimer::singleShot(0, &posted_, [this, window, id] {
                 if (std::find(windows_.begin(), windows_.end(), window) != windows_.end() &&
                     window->nativeId() == id)
                     window->windowUnmapped();

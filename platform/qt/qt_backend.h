@@ -109,6 +109,9 @@ private:
     std::vector<Wait*> waits_; // innermost last
     std::vector<NativeWindowPeer*> windows_;
     std::vector<QMessageBox*> openBoxes_;
+    // The context of what the backend posts to itself: what has not run when it goes,
+    // goes with it.
+    QObject posted_;
     bool quit_ = false;
     bool placesRefused_ = false;
     std::optional<ScreenSize> replayScreen_;

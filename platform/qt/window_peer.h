@@ -374,7 +374,7 @@ private:
         const bool hadKeyboard = window_api::isActive(*this);
         core_.forgetPress();
         window_api::handBackToQt(*this, mover_);
-        withdraw();
+        QtWindow::hide(); // X has it unmapped already, and tells of no unmap of this hide
         requestedPlace_.reset();
         show(modal);
         if (hadKeyboard)
