@@ -58,37 +58,24 @@ void QtDesktop::recheckStruts()
         changed();
 }
 
-// The struts count in the server's pixels, as sway does.
-void QtDesktop::askStruts()
-{
-    strutArea_.reset();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect monitor = screen->geometry();
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect native(monitor.topLeft(), monitor.size() * ratio);
-    if (const std::optional<QRect> free = strutWorkArea(native)) {
-        const QPoint corner = monitor.topLeft() + (free->topLeft() - monitor.topLeft()) / ratio;
-        strutArea_ = AskedArea{monitor, QRect(corner, free->size() / ratio)};
-    }
-}
+void QtDesktop::askStruts() { strutArea_ = askPrimary(strutWorkArea); }
 
-// sway counts in the server's pixels; Qt scales a screen's part of the desktop about its
-// corner.
-void QtDesktop::askSway()
+void QtDesktop::askSway() { swayArea_ = askPrimary(swayWorkArea); }
+
+// sway and the struts count in the server's pixels; Qt scales a screen's part of the
+// desktop about its corner.
+std::optional<QtDesktop::AskedArea> QtDesktop::askPrimary(std::optional<QRect> (*freeOf)(const QRect&))
 {
-    swayArea_.reset();
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return std::nullopt;
     const QRect monitor = screen->geometry();
     const qreal ratio = screen->devicePixelRatio();
-    const QRect native(monitor.topLeft(), monitor.size() * ratio);
-    if (const std::optional<QRect> free = swayWorkArea(native)) {
-        const QPoint corner = monitor.topLeft() + (free->topLeft() - monitor.topLeft()) / ratio;
-        swayArea_ = AskedArea{monitor, QRect(corner, free->size() / ratio)};
-    }
+    const std::optional<QRect> free = freeOf(QRect(monitor.topLeft(), monitor.size() * ratio));
+    if (!free)
+        return std::nullopt;
+    const QPoint corner = monitor.topLeft() + (free->topLeft() - monitor.topLeft()) / ratio;
+    return AskedArea{monitor, QRect(corner, free->size() / ratio)};
 }
 
 void QtDesktop::watch(QScreen* screen)

@@ -69,6 +69,8 @@ private:
         QRect monitor;
         QRect free;
     };
+    // The primary monitor's free part as `freeOf` finds it in the server's pixels, in Qt's.
+    static std::optional<AskedArea> askPrimary(std::optional<QRect> (*freeOf)(const QRect&));
     std::optional<AskedArea> swayArea_;
     std::optional<AskedArea> strutArea_; // where the manager publishes no work area
 };

@@ -320,53 +320,49 @@ void QtBackend::nativeWindowDestroyed(WId id)
 {
     // Called from inside Qt's event processing: the box's answer and the exit question
     // come after it, from the event loop.
-    for (QMessageBox* box : openBoxes_) {
-        if (box->internalWinId() == id) {
-            QMetaObject::invokeMethod(box, &QWidget::close, Qt::QueuedConnection);
-            return;
-        }
+    if (QMessageBox* box = openBox(id))
+        QMetaObject::invokeMethod(box, &QWidget::close, Qt::QueuedConnection);
+    else
+        tellFromTheEventLoop(id, &NativeWindowPeer::windowLost);
+}
+
+void QtBackend::nativeWindowUnmapped(WId id)
+{
+    // A question stays in its own event loop, which hiding it would end: X maps it again.
+    if (QMessageBox* box = openBox(id)) {
+        if (box->isVisible())
+            mapAgain(id);
+    } else {
+        tellFromTheEventLoop(id, &NativeWindowPeer::windowUnmapped);
     }
-    for (NativeWindowPeer* window : windows_) {
-        if (window->nativeId() == id) {
-            // One loss may be told twice (the notice and a move's error): the window made
-            // anew by the first has another id.
-            QTimer::singleShot(0, &posted_, [this, window, id] {
-                if (std::find(windows_.begin(), windows_.end(), window) != windows_.end() &&
-                    window->nativeId() == id)
-                    window->windowLost();
-            });
-            return;
-        }
-    }
+}
+
+QMessageBox* QtBackend::openBox(WId id) const
+{
+    const auto box = std::find_if(openBoxes_.begin(), openBoxes_.end(),
+                                  [id](const QMessageBox* open) { return open->internalWinId() == id; });
+    return box == openBoxes_.end() ? nullptr : *box;
+}
+
+void QtBackend::tellFromTheEventLoop(WId id, void (NativeWindowPeer::*tell)())
+{
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [id](const NativeWindowPeer* window) { return window->nativeId() == id; });
+    if (found == windows_.end())
+        return;
+    // One loss may be told twice (the notice and a move's error): the window made anew by
+    // the first has another id, and a window gone meanwhile is told nothing.
+    QTimer::singleShot(0, &posted_, [this, window = *found, id, tell] {
+        if (std::find(windows_.begin(), windows_.end(), window) != windows_.end() &&
+            window->nativeId() == id)
+            (window->*tell)();
+    });
 }
 
 void QtBackend::raiseOpenBoxes()
 {
     for (QMessageBox* box : openBoxes_)
         box->raise();
-}
-
-void QtBackend::nativeWindowUnmapped(WId id)
-{
-    // A question stays in its own event loop, which hiding it would end: X maps it again.
-    for (QMessageBox* box : openBoxes_) {
-        if (box->internalWinId() == id) {
-            if (box->isVisible())
-                mapAgain(id);
-            return;
-        }
-    }
-    for (NativeWindowPeer* window : windows_) {
-        if (window->nativeId() == id) {
-            // Shown again from the event loop, not inside Qt's handling of the unmap.
-            QTimer::singleShot(0, &posted_, [this, window, id] {
-                if (std::find(windows_.begin(), windows_.end(), window) != windows_.end() &&
-                    window->nativeId() == id)
-                    window->windowUnmapped();
-            });
-            return;
-        }
-    }
 }
 
 } // namespace platform

@@ -96,6 +96,10 @@ public:
 private:
     void nativeWindowDestroyed(WId id);
     void nativeWindowUnmapped(WId id);
+    QMessageBox* openBox(WId id) const;
+    // Calls `tell` on the window whose native window is `id`, from the event loop rather
+    // than inside Qt's handling of an X event, if it still has that native window then.
+    void tellFromTheEventLoop(WId id, void (NativeWindowPeer::*tell)());
 
     struct Wait {
         QEventLoop& loop;

@@ -8,10 +8,8 @@
 #include <QWindow>
 
 #ifdef ORVANTA_HAVE_XCB
-#include <xcb/xcb.h>
+#include "platform/qt/x11_replies.h"
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #endif
 
@@ -98,14 +96,6 @@ void X11Mover::stopListening()
 
 #ifdef ORVANTA_HAVE_XCB
 namespace {
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T>
-Reply<T> owned(T* reply)
-{
-    return Reply<T>(reply, &std::free);
-}
 
 // What the mover needs to know of a window it takes: asked together, one wait for all.
 struct WindowFacts {

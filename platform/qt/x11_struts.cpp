@@ -8,11 +8,7 @@
 #include <algorithm>
 
 #ifdef ORVANTA_HAVE_XCB
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include "platform/qt/x11_replies.h"
 #endif
 
 namespace platform {
@@ -45,14 +41,6 @@ QRect freeOfStruts(const QRect& monitor, const QSize& screen, const std::vector<
 #ifdef ORVANTA_HAVE_XCB
 namespace {
 
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T>
-Reply<T> owned(T* reply)
-{
-    return Reply<T>(reply, &std::free);
-}
-
 struct Atoms {
     xcb_atom_t workArea, clientList, strutPartial, strut;
 };
@@ -60,17 +48,8 @@ struct Atoms {
 const Atoms& atomsOf(xcb_connection_t* connection)
 {
     static const Atoms atoms = [connection] {
-        constexpr const char* names[] = {"_NET_WORKAREA", "_NET_CLIENT_LIST",
-                                         "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"};
-        xcb_intern_atom_cookie_t cookies[std::size(names)];
-        for (std::size_t i = 0; i < std::size(names); ++i)
-            cookies[i] = xcb_intern_atom(connection, 0,
-                                         static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-        xcb_atom_t found[std::size(names)];
-        for (std::size_t i = 0; i < std::size(names); ++i) {
-            const auto reply = owned(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-            found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        }
+        const auto found = internAtoms<4>(connection, {"_NET_WORKAREA", "_NET_CLIENT_LIST",
+                                                       "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"});
         return Atoms{found[0], found[1], found[2], found[3]};
     }();
     return atoms;

@@ -10,13 +10,9 @@
 #include <QWindow>
 
 #ifdef ORVANTA_HAVE_XCB
-#include <xcb/xcb.h>
+#include "platform/qt/x11_replies.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #endif
 
 namespace platform {
@@ -30,23 +26,10 @@ struct NetWmAtoms {
     xcb_atom_t skipPager = XCB_ATOM_NONE;
 };
 
-NetWmAtoms internAtoms(xcb_connection_t* connection)
+NetWmAtoms netWmAtoms(xcb_connection_t* connection)
 {
-    static constexpr std::array names{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
-                                      "_NET_WM_STATE_SKIP_PAGER"};
-    std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto length = static_cast<std::uint16_t>(std::strlen(names[i]));
-        cookies[i] = xcb_intern_atom(connection, 0, length, names[i]);
-    }
-    std::array<xcb_atom_t, names.size()> atoms{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        atoms[i] = XCB_ATOM_NONE;
-        if (reply)
-            atoms[i] = reply->atom;
-        std::free(reply);
-    }
+    const auto atoms = internAtoms<3>(
+        connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     return {atoms[0], atoms[1], atoms[2]};
 }
 
@@ -63,7 +46,7 @@ void keepOffTaskbar(WId window)
     if (!connection)
         return;
     // One application talks to one X server: the atoms are fixed for the run.
-    static const NetWmAtoms atoms = internAtoms(connection);
+    static const NetWmAtoms atoms = netWmAtoms(connection);
     if (atoms.state == XCB_ATOM_NONE)
         return;
     const std::array<xcb_atom_t, 2> states{atoms.skipTaskbar, atoms.skipPager};
@@ -80,12 +63,11 @@ std::optional<QPoint> placeOnScreen(QWindow& window)
     if (!connection)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_translate_coordinates_reply_t* corner = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, rootOf(connection), 0, 0), nullptr);
+    const auto corner = owned(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, rootOf(connection), 0, 0), nullptr));
     if (!corner)
         return std::nullopt;
     const QPoint native(corner->dst_x, corner->dst_y);
-    std::free(corner);
     // Qt scales each screen's part of the desktop about that screen's corner.
     const QScreen* screen = window.screen();
     const qreal ratio = window.devicePixelRatio();
@@ -100,27 +82,17 @@ bool framedByManager(QWindow& window)
     xcb_connection_t* connection = window.handle() ? x11Connection() : nullptr;
     if (!connection)
         return false;
-    static const xcb_atom_t extentsAtom = [connection] {
-        constexpr char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }();
+    static const xcb_atom_t extentsAtom = internAtoms<1>(connection, {"_NET_FRAME_EXTENTS"})[0];
     if (extentsAtom == XCB_ATOM_NONE)
         return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+    const auto reply = owned(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    bool framed = false;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        framed = std::any_of(extents, extents + 4, [](std::uint32_t side) { return side != 0; });
-    }
-    std::free(reply);
-    return framed;
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return false;
+    const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::any_of(extents, extents + 4, [](std::uint32_t side) { return side != 0; });
 }
 
 namespace {
@@ -216,11 +188,9 @@ bool unmappedOnServer(WId window)
     if (!connection)
         return false;
     const auto id = static_cast<xcb_window_t>(window);
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, id), nullptr);
-    const bool unmapped = attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
-    std::free(attributes);
-    return unmapped;
+    const auto attributes = owned(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, id), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
 }
 
 void mapAgain(WId window)
