@@ -9,7 +9,9 @@ font_packages=(fonts-roboto-slab fonts-bebas-neue fonts-texgyre fonts-leckerli-o
 # Testing: a virtual X server and the tools that drive and inspect it; valgrind; the
 # source of the comma locale that a test generates for itself; real desktops: GNOME's,
 # Xfce's and KDE's window managers (KWin with its usual window frames), i3, awesome (a
-# manager that frames every window and publishes no work area), headless Wayland sessions
+# manager that frames every window and publishes no work area), Cinnamon's muffin and
+# MATE's marco (with the settings schemas they will not start without), mate-panel,
+# openbox with lxqt-panel, fluxbox, icewm, compiz; headless Wayland sessions
 # with XWayland (and gdbus, to lay out mutter's monitors; sway, with grim for its
 # pictures, run as a user made for the test); the X input and damage
 # extensions, for the benchmark's touch and first frame stamps; the shape extension's, for
@@ -17,7 +19,8 @@ font_packages=(fonts-roboto-slab fonts-bebas-neue fonts-texgyre fonts-leckerli-o
 test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick
   valgrind locales x11-xserver-utils dbus mutter xwayland xfwm4 kwin-x11 kwin-wayland
   kwin-style-breeze i3-wm awesome sway grim jq passwd util-linux libglib2.0-bin libxi-dev
-  libxdamage-dev libxext-dev mawk)
+  libxdamage-dev libxext-dev mawk muffin cinnamon-settings-daemon marco mate-settings-daemon-common
+  mate-panel openbox lxqt-panel fluxbox icewm compiz)
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, zlib for it and
 # GoogleTest's sources; NSIS makes the installer; Wine runs what it builds; dpkg-query
 # finds the font files that ship beside the program (font_packages); osslsigncode signs
@@ -41,7 +44,8 @@ test_programs=(cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build g++:g++
   appstreamcli:appstream groff:groff-base zcat:gzip readelf:binutils
   stream:imagemagick xrandr:x11-xserver-utils dbus-run-session:dbus gdbus:libglib2.0-bin
   mutter:mutter Xwayland:xwayland xfwm4:xfwm4 kwin_x11:kwin-x11 kwin_wayland:kwin-wayland
-  i3:i3-wm awesome:awesome xmessage:x11-utils pgrep:procps mawk:mawk sway:sway swaymsg:sway grim:grim jq:jq
+  i3:i3-wm awesome:awesome muffin:muffin marco:marco mate-panel:mate-panel openbox:openbox
+  lxqt-panel:lxqt-panel fluxbox:fluxbox icewm:icewm compiz:compiz-core xmessage:x11-utils pgrep:procps mawk:mawk sway:sway swaymsg:sway grim:grim jq:jq
   xhost:x11-xserver-utils useradd:passwd userdel:passwd setpriv:util-linux flock:util-linux
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix makensis:nsis wine:wine wineboot:wine
   wineserver:wine winepath:wine dpkg-query:dpkg mktemp:coreutils timeout:coreutils

@@ -11,14 +11,15 @@ arguments manager work_area game artefacts -- "$@"
 read -r area_x area_y area_width area_height <<<"$work_area"
 own_window_manager "$manager" 1024x768
 
-# Window $1's client area is centred in the work area: across exactly (to a pixel), and
-# down to within its title bar; $2 says which.
+# Window $1's client area is centred in the work area, to within the frame the manager
+# gives it: the game puts the frame's corner where the client area would be centred, before
+# the manager says how wide its frame is. $2 says which window.
 expect_centred() {
   settled_geometry "$1"
   frame_extents "$1"
-  local across=$((X + WIDTH / 2 - area_x - area_width / 2))
+  local across=$((X - LEFT_EDGE / 2 + WIDTH / 2 - area_x - area_width / 2))
   local down=$((Y - TOP_EDGE / 2 + HEIGHT / 2 - area_y - area_height / 2))
-  [ "${across#-}" -le 1 ] && [ "${down#-}" -le $((TOP_EDGE / 2 + 2)) ] ||
+  [ "${across#-}" -le $((LEFT_EDGE / 2 + 1)) ] && [ "${down#-}" -le $((TOP_EDGE / 2 + 2)) ] ||
     fail "$2 is at $X,$Y size ${WIDTH}x$HEIGHT, not centred in the work area $work_area"
 }
 

@@ -20,6 +20,15 @@ start_session() {
   cleanup_pids=("$session_program_pid" "${cleanup_pids[@]}")
 }
 
+# Starts the desktop panel $1 in a session of its own and waits until its window named $2
+# is mapped (its struts are set before).
+start_panel() {
+  local log
+  log=$(mktemp)
+  start_session "$log" "$1"
+  wait_window "$2" 15 >/dev/null || fail "$1 showed no panel: $(tail -n 5 "$log")"
+}
+
 # Waits until a window manager has taken the X server's screen (EWMH's check window).
 wait_window_manager() {
   local deadline=$((SECONDS + 15))
@@ -38,7 +47,7 @@ private_settings() {
 }
 
 # A private Xvfb of size $2 with the X11 window manager $1 (mutter, xfwm4, kwin_x11, i3,
-# awesome or slow) on it; kwin_wayland and sway give headless Wayland sessions instead
+# awesome, muffin, marco, openbox, fluxbox, icewm, compiz or slow) on it; kwin_wayland and sway give headless Wayland sessions instead
 # (own_kwin_wayland_session, own_sway_session).
 own_window_manager() {
   local manager=$1 size=$2 log
@@ -62,6 +71,23 @@ own_window_manager() {
       ;;
     # awesome as it comes: its default configuration, a bar at the top.
     awesome) start_session "$log" awesome -c /etc/xdg/awesome/rc.lua ;;
+    # Cinnamon's manager; Cinnamon's panel is part of its shell, which needs OpenGL.
+    muffin) start_session "$log" muffin --replace ;;
+    # MATE: marco with mate-panel at the top and the bottom.
+    marco)
+      start_session "$log" marco --replace
+      wait_window_manager "$log"
+      start_panel mate-panel "Bottom Panel"
+      ;;
+    # LXQt: openbox with lxqt-panel along the bottom.
+    openbox)
+      start_session "$log" openbox --replace
+      wait_window_manager "$log"
+      start_panel lxqt-panel "LXQt Panel"
+      ;;
+    # fluxbox and icewm, each with its own bar along the bottom.
+    fluxbox | icewm) start_session "$log" "$manager" ;;
+    compiz) start_session "$log" compiz --replace ccp ;;
     *) fail "unknown window manager $manager" ;;
   esac
   wait_window_manager "$log"
