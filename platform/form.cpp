@@ -56,6 +56,13 @@ void Form::keepOnScreen()
         Top = top;
 }
 
+bool Form::inTheMiddle() const
+{
+    // Within a pixel's twips: the middle of an odd number of pixels is half a pixel.
+    const auto near = [](float place, float middle) { return std::abs(place - middle) < twipsPerPixel; };
+    return near(Left, (Screen.Width - Width) / 2) && near(Top, (Screen.Height - Height) / 2);
+}
+
 void Form::Show(ShowMode mode)
 {
     Load();

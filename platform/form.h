@@ -95,6 +95,9 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
+    // Whether the window stands in the middle of the screen, where a window manager that
+    // places windows itself would put it too.
+    bool inTheMiddle() const;
     // Whether a point (client twips) is on the window: within it and its shape. The
     // pointer reaches a window only there.
     bool covers(float x, float y) const;

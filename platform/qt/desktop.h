@@ -34,6 +34,9 @@ public:
     QtDesktop& operator=(const QtDesktop&) = delete;
 
     QSize workAreaSize() const;
+    // sway answers on its socket for the primary monitor: it floats and centres every X
+    // window it manages, and refuses their moves.
+    bool underSway() const { return swayArea_.has_value(); }
     // Where a window whose model corner is `model` stands on the desktop. A window that
     // has not been placed since the monitors last changed (`placedIn` says when it was)
     // and that no monitor would show any part of is moved into the work area;

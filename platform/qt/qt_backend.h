@@ -86,6 +86,8 @@ public:
     // the refusal.
     void placesRefused();
     bool managerRefusesPlaces() const { return placesRefused_; }
+    // Known from the start under sway: no news to be found window by window.
+    bool managerKnownToRefusePlaces() const { return desktop_.underSway(); }
     // Raises the open message boxes, the last opened on top, above every other window.
     void raiseOpenBoxes();
 

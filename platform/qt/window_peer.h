@@ -390,10 +390,15 @@ private:
     }
 
     // Frameless windows that the game places stand unmanaged where the manager refuses
-    // their places.
+    // their places; from their first map where that is known (sway), but for a window in
+    // the middle, where the manager puts it too: managed, it gets the keyboard from the
+    // manager, which the game can then pass among its windows.
     bool standsUnmanaged() const
     {
-        return cutAtTheEdges && form_.border == FormBorder::None && backend_.managerRefusesPlaces();
+        if (!cutAtTheEdges || form_.border != FormBorder::None)
+            return false;
+        return backend_.managerRefusesPlaces() ||
+               (backend_.managerKnownToRefusePlaces() && !form_.inTheMiddle());
     }
 
     // Before the map: from then on X puts the window where it asks, with no manager in the

@@ -202,15 +202,13 @@ primary_monitor() {
   MONITOR_Y=$(cut -d+ -f3 <<<"$line")
 }
 
-# Waits until the windows given stand unmanaged (override-redirect): under sway, once the
-# game has seen sway refuse their places, which a busy sway may take some seconds to show.
-wait_unmanaged() {
-  local window deadline=$((SECONDS + 15))
+# Windows $@ are unmanaged from their first map on: the game knows sway's refusal before it
+# shows them, so sway never centres them.
+expect_unmanaged() {
+  local window
   for window in "$@"; do
-    until prints 'Override Redirect State: yes' xwininfo -id "$window"; do
-      [ $SECONDS -le $deadline ] || fail "$(xprop -id "$window" WM_NAME) still stands where sway has it"
-      sleep 0.05
-    done
+    prints 'Override Redirect State: yes' xwininfo -id "$window" ||
+      fail "$(xprop -id "$window" WM_NAME) was mapped for sway to centre"
   done
 }
 

@@ -20,8 +20,8 @@ echo "A game whose ball flies over the top, recorded headless and replayed in re
   fail "orvanta-sim cannot replay its own recording"
 start_game "$game" --replay "$artefacts/game.replay"
 ball=$(wait_window Clock 10)
-# sway has the windows for a moment, until the game has seen it refuse their places.
-[ "$manager" != sway ] || wait_unmanaged "$ball"
+# Under sway the ball is unmanaged from its first map: sway never centres it.
+[ "$manager" != sway ] || expect_unmanaged "$ball"
 # The ball flies up from 5.6 s into the recording and is back on the floor by 11 s.
 "$window_track" "$ball" 7 --shape >"$artefacts/ball.txt" || fail "the ball could not be followed"
 

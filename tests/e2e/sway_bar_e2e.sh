@@ -21,7 +21,7 @@ done
 echo "The free area is 1024x$free"
 
 start_playing "$game" --record "$artefacts/game.replay"
-wait_unmanaged "$hoop" "$board" "$ball"
+expect_unmanaged "$hoop" "$board" "$ball"
 "$window_track" "$ball" 4 >"$artefacts/ball.txt" &
 tracker=$!
 cleanup_pids+=("$tracker")

@@ -110,8 +110,8 @@ loading_then_entry() {
 start_playing --on-the-way loading_then_entry "$game"
 
 if $unmanaged; then
-  echo "Hoop, board and ball stand where they belong, unmanaged, sway having refused them"
-  wait_unmanaged "$hoop" "$board" "$ball"
+  echo "Hoop, board and ball stand where they belong, unmanaged from their first map on"
+  expect_unmanaged "$hoop" "$board" "$ball"
   expect_play_layout
   for window in "$hoop" "$board" "$ball"; do
     expect_shown "$window" "$(xprop -id "$window" WM_NAME)"
