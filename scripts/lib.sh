@@ -39,7 +39,7 @@ package_packages=(dpkg-dev lintian desktop-file-utils appstream groff-base binut
 # A script or a test that starts to call a program adds it here.
 test_programs=(cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build g++:g++
   Xvfb:xvfb xdpyinfo:x11-utils xwininfo:x11-utils xprop:x11-utils xdotool:xdotool
-  import:imagemagick identify:imagemagick valgrind:valgrind localedef:libc-bin
+  import:imagemagick identify:imagemagick convert:imagemagick valgrind:valgrind localedef:libc-bin
   dpkg-deb:dpkg lintian:lintian desktop-file-validate:desktop-file-utils
   appstreamcli:appstream groff:groff-base zcat:gzip readelf:binutils
   stream:imagemagick xrandr:x11-xserver-utils dbus-run-session:dbus gdbus:libglib2.0-bin

@@ -88,6 +88,9 @@ public:
     bool managerRefusesPlaces() const { return placesRefused_; }
     // Known from the start under sway: no news to be found window by window.
     bool managerKnownToRefusePlaces() const { return desktop_.underSway(); }
+    // sway's XWayland takes a window's shape for where the pointer reaches it, but draws
+    // the whole rectangle.
+    bool shapesUnseen() const { return desktop_.underSway(); }
     // Raises the open message boxes, the last opened on top, above every other window.
     void raiseOpenBoxes();
 

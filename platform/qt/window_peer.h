@@ -21,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QSurfaceFormat>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -99,6 +100,10 @@ public:
         : form_(form), backend_(backend), core_(form, backend)
     {
         window_api::setLook(*this, form);
+        if constexpr (cutAtTheEdges) {
+            if (backend_.shapesUnseen())
+                seeThroughOutsideTheShape();
+        }
         applyGeometry();
         placeLook_.setSingleShot(true);
         QObject::connect(&placeLook_, &QTimer::timeout, &placeLook_,
@@ -277,6 +282,10 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
+        // Qt clears a window with an alpha channel before the paint: what lies outside the
+        // shape stays clear.
+        if (seeThrough_ && !QtWindow::mask().isEmpty())
+            painter.setClipRegion(QtWindow::mask());
         painter.translate(contentOffset_);
         paintForm(painter, form_, event->rect().translated(-contentOffset_));
         keepPlaceAfterTheMap();
@@ -359,6 +368,17 @@ private:
         if (evenIfUnchanged || mask != QtWindow::mask())
             QtWindow::setMask(mask);
     }
+    // Where the compositor draws no window's shape (sway's XWayland shows the whole
+    // rectangle), the window gets an alpha channel and what lies outside its shape is
+    // drawn clear. Only there: elsewhere the shape does it, with no blending at all.
+    void seeThroughOutsideTheShape()
+    {
+        QSurfaceFormat format = QtWindow::format();
+        format.setAlphaBufferSize(8);
+        QtWindow::setFormat(format);
+        seeThrough_ = true;
+    }
+
     // To Qt an empty mask means no mask at all: a window that shows nothing is cut to a
     // pixel outside itself instead.
     static QRegion nothing() { return QRegion(-1, -1, 1, 1); }
@@ -522,6 +542,7 @@ private:
     std::optional<QPoint> lookedFor_; // the place asked for at the last look
     QTimer placeLook_;
     std::chrono::steady_clock::time_point mappedAt_;
+    bool seeThrough_ = false; // drawn with an alpha channel, clear outside the shape
     int ownUnmaps_ = 0; // hides of the game's own whose unmap X has yet to tell of
     std::optional<QPoint> requestedPlace_;
     std::optional<QPoint> offsetAfterTheMove_; // the looks for the move on its way

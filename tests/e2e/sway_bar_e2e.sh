@@ -2,7 +2,8 @@
 # A game under sway with its bar along the bottom. sway tells X clients of no work area;
 # the game asks sway itself: its screen is the output less the bar, so the board docks on
 # the bar's top edge and the lowest place X gives the ball is the floor of the game's own
-# replay, the bar's top edge less the ball. A click on the ball ends the game.
+# replay, the bar's top edge less the ball. The ball's cut-away corners show what lies under
+# them. A click on the ball ends the game.
 # usage: sway_bar_e2e.sh <orvanta binary> <window_track> <orvanta-sim> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
@@ -29,6 +30,23 @@ expect_place "$board" 0 $((free - 89)) "the score board"
 expect_place "$hoop" 408 128 "the hoop"
 grim "$artefacts/game.png" || fail "grim took no picture"
 wait "$tracker" || fail "the ball's window could not be followed"
+
+echo "The ball's corners, outside its shape, show what lies under it: sway draws no shapes"
+colour_at() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+for attempt in 1 2 3 4 5; do
+  geometry "$ball"
+  before="$X $Y"
+  grim "$artefacts/ball-corners.png" || fail "grim took no picture"
+  geometry "$ball"
+  [ "$before" != "$X $Y" ] || break # at rest while the picture was taken
+  [ "$attempt" -lt 5 ] || fail "the ball never stood still for a picture"
+done
+ground=$(colour_at "$artefacts/ball-corners.png" 1000 10)
+for corner in "$X $Y" "$((X + WIDTH - 1)) $Y" "$X $((Y + HEIGHT - 1))" \
+  "$((X + WIDTH - 1)) $((Y + HEIGHT - 1))"; do
+  seen=$(colour_at "$artefacts/ball-corners.png" $corner)
+  [ "$seen" = "$ground" ] || fail "the ball's corner at $corner shows $seen, not the ground's $ground"
+done
 
 echo "A click on the unmanaged ball ends the game"
 # At its very centre a touch gives the ball no speed: it stays under the pointer.
