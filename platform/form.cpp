@@ -59,7 +59,9 @@ void Form::keepOnScreen()
 bool Form::inTheMiddle() const
 {
     // Within a pixel's twips: the middle of an odd number of pixels is half a pixel.
-    const auto near = [](float place, float middle) { return std::abs(place - middle) < twipsPerPixel; };
+    const auto near = [](float place, float middle) {
+        return std::abs(place - middle) < twipsPerPixel;
+    };
     return near(Left, (Screen.Width - Width) / 2) && near(Top, (Screen.Height - Height) / 2);
 }
 

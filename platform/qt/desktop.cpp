@@ -64,7 +64,8 @@ void QtDesktop::askSway() { swayArea_ = askPrimary(swayWorkArea); }
 
 // sway and the struts count in the server's pixels; Qt scales a screen's part of the
 // desktop about its corner.
-std::optional<QtDesktop::AskedArea> QtDesktop::askPrimary(std::optional<QRect> (*freeOf)(const QRect&))
+std::optional<QtDesktop::AskedArea>
+QtDesktop::askPrimary(std::optional<QRect> (*freeOf)(const QRect&))
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)

@@ -18,8 +18,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QMoveEvent>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -339,15 +339,17 @@ void QtBackend::nativeWindowUnmapped(WId id)
 
 QMessageBox* QtBackend::openBox(WId id) const
 {
-    const auto box = std::find_if(openBoxes_.begin(), openBoxes_.end(),
-                                  [id](const QMessageBox* open) { return open->internalWinId() == id; });
+    const auto box =
+        std::find_if(openBoxes_.begin(), openBoxes_.end(),
+                     [id](const QMessageBox* open) { return open->internalWinId() == id; });
     return box == openBoxes_.end() ? nullptr : *box;
 }
 
 void QtBackend::tellFromTheEventLoop(WId id, void (NativeWindowPeer::*tell)())
 {
-    const auto found = std::find_if(windows_.begin(), windows_.end(),
-                                    [id](const NativeWindowPeer* window) { return window->nativeId() == id; });
+    const auto found =
+        std::find_if(windows_.begin(), windows_.end(),
+                     [id](const NativeWindowPeer* window) { return window->nativeId() == id; });
     if (found == windows_.end())
         return;
     // One loss may be told twice (the notice and a move's error): the window made anew by

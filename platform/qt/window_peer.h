@@ -55,7 +55,10 @@ inline void activate(QWidget& w) { w.activateWindow(); }
 inline void activate(QWindow& w) { w.requestActivate(); }
 inline bool isActive(const QWidget& w) { return w.isActiveWindow(); }
 inline bool isActive(const QWindow& w) { return w.isActive(); }
-inline bool isExposed(const QWidget& w) { return w.windowHandle() && w.windowHandle()->isExposed(); }
+inline bool isExposed(const QWidget& w)
+{
+    return w.windowHandle() && w.windowHandle()->isExposed();
+}
 inline bool isExposed(const QWindow& w) { return w.isExposed(); }
 inline void setFixedSize(QWidget& w, const QSize& size) { w.setFixedSize(size); }
 inline void setFixedSize(QWindow& w, const QSize& size)
@@ -543,7 +546,7 @@ private:
     QTimer placeLook_;
     std::chrono::steady_clock::time_point mappedAt_;
     bool seeThrough_ = false; // drawn with an alpha channel, clear outside the shape
-    int ownUnmaps_ = 0; // hides of the game's own whose unmap X has yet to tell of
+    int ownUnmaps_ = 0;       // hides of the game's own whose unmap X has yet to tell of
     std::optional<QPoint> requestedPlace_;
     std::optional<QPoint> offsetAfterTheMove_; // the looks for the move on its way
     std::optional<QRegion> shape_;             // the form's, in its own pixels

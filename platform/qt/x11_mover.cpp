@@ -81,7 +81,8 @@ void X11Mover::wakeWhenAnswered()
         quiet->wakeOnNextEvent();
     if (!answerWait_.isActive()) {
         const auto waited = duration_cast<milliseconds>(steady_clock::now() - sentAt_);
-        answerWait_.start(static_cast<int>(std::max<milliseconds::rep>(0, answerWaitMs - waited.count())));
+        answerWait_.start(
+            static_cast<int>(std::max<milliseconds::rep>(0, answerWaitMs - waited.count())));
     }
 }
 
@@ -132,10 +133,10 @@ std::optional<WindowFacts> factsOf(xcb_connection_t* connection, xcb_window_t wi
         connection, 0, static_cast<std::uint16_t>(selection.size()), selection.data());
     const auto parent = owned(xcb_get_window_attributes_reply(connection, parentAsked, nullptr));
     const auto atom = owned(xcb_intern_atom_reply(connection, atomAsked, nullptr));
-    const auto owner = owned(atom ? xcb_get_selection_owner_reply(
-                                        connection, xcb_get_selection_owner(connection, atom->atom),
-                                        nullptr)
-                                  : nullptr);
+    const auto owner =
+        owned(atom ? xcb_get_selection_owner_reply(
+                         connection, xcb_get_selection_owner(connection, atom->atom), nullptr)
+                   : nullptr);
     WindowFacts facts;
     facts.qtEventMask = attributes->your_event_mask;
     facts.redirected = !attributes->override_redirect && parent &&
@@ -182,7 +183,8 @@ bool X11Mover::hold(QWindow& window)
     composited_ = facts->composited;
     managerSays_.reset();
     if (redirected_) {
-        quiet->listen(id_, [this](const xcb_configure_notify_event_t& configure) { heard(configure); });
+        quiet->listen(id_,
+                      [this](const xcb_configure_notify_event_t& configure) { heard(configure); });
         listening_ = true;
     }
     selectEvents(connection_, id_, qtEventMask_ & ~XCB_EVENT_MASK_STRUCTURE_NOTIFY);

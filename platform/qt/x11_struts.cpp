@@ -73,7 +73,8 @@ std::vector<std::uint32_t> cardinals(xcb_connection_t* connection, xcb_get_prope
 
 // The screen's top-level windows (panels that the manager leaves unframed) and the
 // clients it lists (its own panels among them, framed or not).
-std::vector<xcb_window_t> candidates(xcb_connection_t* connection, xcb_window_t root, const Atoms& atoms)
+std::vector<xcb_window_t> candidates(xcb_connection_t* connection, xcb_window_t root,
+                                     const Atoms& atoms)
 {
     const auto treeAsked = xcb_query_tree(connection, root);
     const auto listAsked =
@@ -100,9 +101,10 @@ std::vector<Strut> strutsOf(xcb_connection_t* connection, const std::vector<xcb_
     };
     std::vector<Asked> asked;
     for (xcb_window_t window : windows)
-        asked.push_back({xcb_get_property(connection, 0, window, atoms.strutPartial, XCB_ATOM_CARDINAL, 0, 12),
-                         xcb_get_property(connection, 0, window, atoms.strut, XCB_ATOM_CARDINAL, 0, 4),
-                         xcb_get_window_attributes(connection, window)});
+        asked.push_back(
+            {xcb_get_property(connection, 0, window, atoms.strutPartial, XCB_ATOM_CARDINAL, 0, 12),
+             xcb_get_property(connection, 0, window, atoms.strut, XCB_ATOM_CARDINAL, 0, 4),
+             xcb_get_window_attributes(connection, window)});
     std::vector<Strut> struts;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const std::vector<std::uint32_t> partial = cardinals(connection, asked[i].partial);
