@@ -10,6 +10,7 @@
 #include "platform/qt/replay_player.h"
 #include "platform/qt/round_end.h"
 #include "platform/qt/session.h"
+#include "platform/qt/x11_connection.h"
 #include "platform/qt/x11_window_state.h"
 #include "platform/tick_statistics.h"
 #include "platform/timer.h"
@@ -134,6 +135,26 @@ QtBackend::QtBackend()
     onEveryRoundEnd(roundEnd_, [this] { timers_.settle(); });
     watchForeignChanges({[this](WId id) { nativeWindowDestroyed(id); },
                          [this](WId id) { nativeWindowUnmapped(id); }});
+    // Nothing tells a client that a window holding its own was unmapped: the server is
+    // asked, once a second, with one round trip for all the windows.
+    if (x11Connection()) {
+        sightCheck_.setInterval(1000);
+        sightCheck_.setTimerType(Qt::CoarseTimer);
+        QObject::connect(&sightCheck_, &QTimer::timeout, &posted_, [this] { lookForUnseenWindows(); });
+        sightCheck_.start();
+    }
+}
+
+void QtBackend::lookForUnseenWindows()
+{
+    std::vector<WId> kept;
+    for (const NativeWindowPeer* window : windows_)
+        if (window->keptInSight())
+            kept.push_back(window->nativeId());
+    if (kept.empty())
+        return;
+    for (const WId id : unviewableOnServer(kept))
+        tellFromTheEventLoop(id, &NativeWindowPeer::windowUnseen);
 }
 
 QtBackend::~QtBackend()

@@ -8,6 +8,7 @@
 #include "platform/realtime/timer_scheduler.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QtGui/qwindowdefs.h>
 #include <functional>
 #include <memory>
@@ -35,6 +36,10 @@ public:
     // X unmapped the window: at the game's own hide, or at another client's word while the
     // game shows it, when it shows again where the model has it.
     virtual void windowUnmapped() = 0;
+    // Whether the game has the window shown, frameless: one that must never stand unseen.
+    virtual bool keptInSight() const = 0;
+    // X has the window mapped, but held in a window that is unmapped: it is not seen.
+    virtual void windowUnseen() = 0;
 };
 
 // The backend that puts the windows on a real screen with Qt Widgets. Construct it once
@@ -102,6 +107,7 @@ private:
     void nativeWindowDestroyed(WId id);
     void nativeWindowUnmapped(WId id);
     QMessageBox* openBox(WId id) const;
+    void lookForUnseenWindows();
     // Calls `tell` on the window whose native window is `id`, from the event loop rather
     // than inside Qt's handling of an X event, if it still has that native window then.
     void tellFromTheEventLoop(WId id, void (NativeWindowPeer::*tell)());
@@ -121,6 +127,7 @@ private:
     // The context of what the backend posts to itself: what has not run when it goes,
     // goes with it.
     QObject posted_;
+    QTimer sightCheck_;
     bool quit_ = false;
     bool placesRefused_ = false;
     std::optional<ScreenSize> replayScreen_;

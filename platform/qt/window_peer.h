@@ -196,6 +196,29 @@ public:
         }
     }
 
+    bool keptInSight() const override
+    {
+        return cutAtTheEdges && form_.border == FormBorder::None && QtWindow::isVisible() &&
+               window_api::nativeIdOf(*this) != 0;
+    }
+
+    // A window that X has mapped but does not show, held in a window that is unmapped: a
+    // manager's frame that it no longer shows (weston's, some seconds into a game), or
+    // another client's window. The game would play on unseen: the window goes back to the
+    // root and shows anew. Held so once more, the game's frameless windows stand unmanaged
+    // from then on, where no manager's frame holds them.
+    void windowUnseen() override
+    {
+        if (!QtWindow::isVisible() || backend_.hasQuit())
+            return;
+        backToRoot(QtWindow::winId());
+        if (++timesUnseen_ > 1 && !backend_.managerRefusesPlaces()) {
+            backend_.placesRefused();
+            return;
+        }
+        showAgain(Unmapped::No);
+    }
+
     void windowUnmapped() override
     {
         // The news of an unmap of the game's own may come once the window shows again.
@@ -389,7 +412,8 @@ private:
     // Another client unmapped the window while the game shows it: shown anew where the
     // model has it, as the game showed it; with the keyboard if it had it. Hidden first,
     // so that Qt maps it (and a manager manages it) again.
-    void showAgain()
+    enum class Unmapped { Already, No };
+    void showAgain(Unmapped unmapped = Unmapped::Already)
     {
         if (!QtWindow::isVisible() || backend_.hasQuit())
             return;
@@ -397,7 +421,11 @@ private:
         const bool hadKeyboard = window_api::isActive(*this);
         core_.forgetPress();
         window_api::handBackToQt(*this, mover_);
-        QtWindow::hide(); // X has it unmapped already, and tells of no unmap of this hide
+        // Unmapped already, X tells of no unmap of this hide; mapped, it does.
+        if (unmapped == Unmapped::Already)
+            QtWindow::hide();
+        else
+            withdraw();
         requestedPlace_.reset();
         show(modal);
         if (hadKeyboard)
@@ -546,6 +574,7 @@ private:
     QTimer placeLook_;
     std::chrono::steady_clock::time_point mappedAt_;
     bool seeThrough_ = false; // drawn with an alpha channel, clear outside the shape
+    int timesUnseen_ = 0;     // held unseen in an unmapped window, in this game
     int ownUnmaps_ = 0;       // hides of the game's own whose unmap X has yet to tell of
     std::optional<QPoint> requestedPlace_;
     std::optional<QPoint> offsetAfterTheMove_; // the looks for the move on its way

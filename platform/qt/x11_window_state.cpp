@@ -201,6 +201,40 @@ void mapAgain(WId window)
     }
 }
 
+std::vector<WId> unviewableOnServer(const std::vector<WId>& windows)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return {};
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    asked.reserve(windows.size());
+    for (const WId window : windows)
+        asked.push_back(xcb_get_window_attributes(connection, static_cast<xcb_window_t>(window)));
+    std::vector<WId> unviewable;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const auto attributes =
+            owned(xcb_get_window_attributes_reply(connection, asked[i], nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_UNVIEWABLE)
+            unviewable.push_back(windows[i]);
+    }
+    return unviewable;
+}
+
+void backToRoot(WId window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window);
+    const xcb_window_t root = rootOf(connection);
+    const auto corner = owned(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr));
+    if (!corner)
+        return;
+    xcb_reparent_window(connection, id, root, corner->dst_x, corner->dst_y);
+    xcb_flush(connection);
+}
+
 #else
 
 void keepOffTaskbar(WId) {}
@@ -209,6 +243,8 @@ bool framedByManager(QWindow&) { return false; }
 void watchForeignChanges(ForeignChanges) {}
 bool unmappedOnServer(WId) { return false; }
 void mapAgain(WId) {}
+std::vector<WId> unviewableOnServer(const std::vector<WId>&) { return {}; }
+void backToRoot(WId) {}
 
 #endif
 

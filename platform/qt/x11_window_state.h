@@ -6,6 +6,7 @@
 #include <QtGui/qwindowdefs.h>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWindow;
 
@@ -42,5 +43,14 @@ bool unmappedOnServer(WId window);
 
 // Maps `window` again, as it stands: for one that Qt takes as shown.
 void mapAgain(WId window);
+
+// The windows among `windows` that X has mapped but does not show, because a window that
+// holds them is unmapped: a manager's frame it no longer shows, or another client's
+// window they were put in. One round trip; none off X11.
+std::vector<WId> unviewableOnServer(const std::vector<WId>& windows);
+
+// Makes `window` a child of the root again, where it stands on the screen: out of a
+// window that no longer shows it. Does nothing off X11.
+void backToRoot(WId window);
 
 } // namespace platform

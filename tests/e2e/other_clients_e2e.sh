@@ -3,12 +3,13 @@
 # stand between: a window moved away (as `xdotool windowmove` or a manager's Alt+drag
 # moves it) goes back where the game has it, one put far off the screen too; a window
 # unmapped (`xdotool windowunmap`) shows again where the game has it, the ball (moved past
-# Qt's books) too, still cut to its shape and still touched. A question left open when time
+# Qt's books) too, still cut to its shape and still touched; one held mapped in another
+# client's unmapped window, where X shows nothing of it, is taken back and shows again. A question left open when time
 # runs out stays above the end screen, and answers.
-# usage: other_clients_e2e.sh <orvanta binary> <artefacts folder>
+# usage: other_clients_e2e.sh <orvanta binary> <hold_unseen> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
-arguments game artefacts -- "$@"
+arguments game hold_unseen artefacts -- "$@"
 own_xvfb 1024x768
 
 # Waits up to 3 s until window $1 is on the screen again; $2 says which.
@@ -52,6 +53,20 @@ xdotool windowunmap "$ball"
 expect_viewable "$ball" "the ball"
 [ "$(xwininfo -shape -id "$ball" | grep "Window shape extents")" = "$ball_shape" ] ||
   fail "the ball came back unshaped: $(xwininfo -shape -id "$ball" | grep 'Window shape extents')"
+
+echo "Windows held unseen in another client's unmapped window are taken back and shown"
+for held in "$hoop 408 128 the hoop" "$ball - - the ball"; do
+  read -r window home_x home_y what <<<"$held"
+  "$hold_unseen" "$window" 20 >"$artefacts/hold.txt" &
+  cleanup_pids+=("$!")
+  deadline=$((SECONDS + 5))
+  until grep -q held "$artefacts/hold.txt"; do
+    [ $SECONDS -le $deadline ] || fail "hold_unseen did not hold $what"
+    sleep 0.05
+  done
+  expect_viewable "$window" "$what"
+  [ "$home_x" = - ] || expect_place "$window" "$home_x" "$home_y" "$what"
+done
 screenshot "$artefacts/after.png"
 expect_knock_by_pointer
 
