@@ -47,8 +47,8 @@ private_settings() {
 }
 
 # A private Xvfb of size $2 with the X11 window manager $1 (mutter, xfwm4, kwin_x11, i3,
-# awesome, muffin, marco, openbox, fluxbox, icewm, compiz or slow) on it; kwin_wayland and sway give headless Wayland sessions instead
-# (own_kwin_wayland_session, own_sway_session).
+# awesome, muffin, marco, openbox, fluxbox, icewm, compiz or slow) on it; kwin_wayland and
+# sway give headless Wayland sessions instead (own_kwin_wayland_session, own_sway_session).
 own_window_manager() {
   local manager=$1 size=$2 log
   case $manager in
