@@ -126,7 +126,8 @@ QtBackend::QtBackend()
           // monitor shows it.
           for (QMessageBox* box : openBoxes_)
               desktop_.centreIfUnseen(*box);
-      })
+      }),
+      underWeston_(windowManagerName() == "Weston WM")
 {
     // The program decides when it ends, not the last window that goes.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -91,11 +91,14 @@ public:
     // the refusal.
     void placesRefused();
     bool managerRefusesPlaces() const { return placesRefused_; }
-    // Known from the start under sway: no news to be found window by window.
-    bool managerKnownToRefusePlaces() const { return desktop_.underSway(); }
-    // sway's XWayland takes a window's shape for where the pointer reaches it, but draws
-    // the whole rectangle.
-    bool shapesUnseen() const { return desktop_.underSway(); }
+    // The X window managers of sway and weston float every window they manage where they
+    // like, refusing its moves, and show each X window as its whole rectangle: their
+    // XWayland takes a window's shape only for where the pointer reaches it. Known from
+    // the start (no news to be found window by window): there the frameless windows stand
+    // unmanaged from their first map, and what lies outside a shape is drawn clear.
+    // weston takes a window for unmanaged only if it was so when created, and draws one
+    // made so later where it was mapped, whatever X does with it after.
+    bool underCompositorsOwnManager() const { return desktop_.underSway() || underWeston_; }
     // Raises the open message boxes, the last opened on top, above every other window.
     void raiseOpenBoxes();
 
@@ -130,6 +133,7 @@ private:
     QTimer sightCheck_;
     bool quit_ = false;
     bool placesRefused_ = false;
+    const bool underWeston_;
     std::optional<ScreenSize> replayScreen_;
     std::unique_ptr<ReplayInputRefusal> replayInput_;
 };

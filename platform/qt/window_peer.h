@@ -104,7 +104,7 @@ public:
     {
         window_api::setLook(*this, form);
         if constexpr (cutAtTheEdges) {
-            if (backend_.shapesUnseen())
+            if (backend_.underCompositorsOwnManager())
                 seeThroughOutsideTheShape();
         }
         applyGeometry();
@@ -449,7 +449,7 @@ private:
         if (!cutAtTheEdges || form_.border != FormBorder::None)
             return false;
         return backend_.managerRefusesPlaces() ||
-               (backend_.managerKnownToRefusePlaces() && !form_.inTheMiddle());
+               (backend_.underCompositorsOwnManager() && !form_.inTheMiddle());
     }
 
     // Before the map: from then on X puts the window where it asks, with no manager in the

@@ -97,6 +97,42 @@ bool framedByManager(QWindow& window)
 
 namespace {
 
+std::optional<xcb_window_t> windowProperty(xcb_connection_t* connection, xcb_window_t window,
+                                           xcb_atom_t property)
+{
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4)
+        return std::nullopt;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+std::string windowManagerName()
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return {};
+    const auto [check, name, utf8] =
+        internAtoms<3>(connection, {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING"});
+    if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE)
+        return {};
+    // A manager that went leaves its window id on the root: its window must say it too.
+    const std::optional<xcb_window_t> manager = windowProperty(connection, rootOf(connection), check);
+    if (!manager || windowProperty(connection, *manager, check) != manager)
+        return {};
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, *manager, name, utf8, 0, 64), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+namespace {
+
 class ForeignWatch final : public QAbstractNativeEventFilter {
 public:
     explicit ForeignWatch(ForeignChanges changes) : changes_(std::move(changes)) {}
@@ -240,6 +276,7 @@ void backToRoot(WId window)
 void keepOffTaskbar(WId) {}
 std::optional<QPoint> placeOnScreen(QWindow&) { return std::nullopt; }
 bool framedByManager(QWindow&) { return false; }
+std::string windowManagerName() { return {}; }
 void watchForeignChanges(ForeignChanges) {}
 bool unmappedOnServer(WId) { return false; }
 void mapAgain(WId) {}

@@ -6,6 +6,7 @@
 #include <QtGui/qwindowdefs.h>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QWindow;
@@ -24,6 +25,11 @@ std::optional<QPoint> placeOnScreen(QWindow& window);
 // Whether a window manager has put a frame round `window` (its _NET_FRAME_EXTENTS are
 // not all 0), asked with a round trip: false off X11, or where the manager does not say.
 bool framedByManager(QWindow& window);
+
+// The name the running window manager gives itself (_NET_WM_NAME of its
+// _NET_SUPPORTING_WM_CHECK window, which must point at itself): empty off X11, with no
+// manager, or where it does not say.
+std::string windowManagerName();
 
 // What other clients do to the application's X windows while Qt holds them, which Qt
 // goes on as if they had not: `destroyed` gets the id of each window destroyed

@@ -43,9 +43,26 @@ for window in "$hoop" "$board" "$ball"; do
 done
 sleep 3 # the ball settles near the floor
 screenshot "$artefacts/play.png"
+if [ "$manager" = weston ]; then
+  echo "weston draws the ball where X has it, see-through outside its shape"
+  expect_ball_seen "$ball" "$artefacts/ball.png" "1000 400" screenshot
+fi
 
-echo "The ball, cut to its shape, is touched; Escape on it asks, centred, whether to exit"
+echo "The ball, cut to its shape, is touched"
 expect_knock_by_pointer
+if [ "$manager" = weston ]; then
+  # weston's X manager gives the keyboard only to windows it manages, and it places
+  # those itself: in play no window of the game has the keyboard. A click on the ball
+  # ends the game.
+  echo "A click on the ball ends the game"
+  sleep 1
+  geometry "$ball"
+  xdotool mousemove $((X + 32)) $((Y + 32)) click 1
+  expect_exit 5 0
+  echo "PASS"
+  exit 0
+fi
+echo "Escape on the ball asks, centred, whether to exit"
 geometry "$ball"
 xdotool mousemove $((X + 32)) $((Y + 32))
 sleep 0.2

@@ -44,16 +44,19 @@ wait_window_manager() {
 private_settings() {
   export XDG_CONFIG_HOME
   XDG_CONFIG_HOME=$(mktemp -d)
+  cleanup_dirs+=("$XDG_CONFIG_HOME")
 }
 
 # A private Xvfb of size $2 with the X11 window manager $1 (mutter, xfwm4, kwin_x11, i3,
-# awesome, muffin, marco, openbox, fluxbox, icewm, compiz or slow) on it; kwin_wayland and
-# sway give headless Wayland sessions instead (own_kwin_wayland_session, own_sway_session).
+# awesome, muffin, marco, openbox, fluxbox, icewm, compiz or slow) on it; kwin_wayland,
+# sway and weston give Wayland sessions with XWayland instead (own_kwin_wayland_session,
+# own_sway_session, own_weston_session).
 own_window_manager() {
   local manager=$1 size=$2 log
   case $manager in
     kwin_wayland) own_kwin_wayland_session "$size"; return ;;
     sway) own_sway_session "$size"; return ;;
+    weston) own_weston_session "$size"; return ;;
   esac
   own_xvfb "$size"
   private_settings
@@ -184,7 +187,18 @@ frame_extents() {
   extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
   LEFT_EDGE=0
   TOP_EDGE=0
-  [ -n "$extents" ] || return 0
+  if [ -z "$extents" ]; then
+    # weston says nothing of its frames: its frame window round the client tells (a
+    # shadow's margin included).
+    local parent client
+    parent=$(xwininfo -id "$1" -tree | awk '/Parent window id/ {print $4}')
+    [ "$parent" != "$(xwininfo -root | awk '/Window id/ {print $4}')" ] || return 0
+    client=$(xwininfo -id "$1" | awk '/Absolute upper-left [XY]/ {print $4}' | paste -sd ' ')
+    read -r LEFT_EDGE TOP_EDGE <<<"$client"
+    read -r parent <<<"$(xwininfo -id "$parent" | awk '/Absolute upper-left [XY]/ {print $4}' | paste -sd ' ')"
+    LEFT_EDGE=$((LEFT_EDGE - ${parent% *})) TOP_EDGE=$((TOP_EDGE - ${parent#* }))
+    return 0
+  fi
   LEFT_EDGE=$(cut -d, -f1 <<<"$extents" | tr -d ' ')
   TOP_EDGE=$(cut -d, -f3 <<<"$extents" | tr -d ' ')
 }
@@ -230,6 +244,31 @@ window_shot() { import -silent -window "$1" "$2" 2>/dev/null || fail "cannot tak
 # given (top or bottom); DISPLAY, WAYLAND_DISPLAY (a path) and SWAYSOCK point at it. sway
 # refuses to run as root: as root, it runs as a plain user made for the test and removed
 # after it, and lets root's clients onto its X display.
+# weston on its X11 backend in a private virtual X server of size $1, with its panel and its
+# XWayland, which DISPLAY then names; SCREEN_DISPLAY names the server that shows weston's
+# output. (Its headless backend crashes XWayland at the first
+# pointer move that xdotool makes.)
+own_weston_session() {
+  local size=$1 log deadline=$((SECONDS + 20))
+  own_xvfb "$size"
+  # What the player sees is weston's output, a window on that server.
+  export SCREEN_DISPLAY=$DISPLAY
+  private_settings
+  # As it comes but for a plain background, against which the pictures are checked.
+  printf '[shell]\nbackground-color=0xff305070\n' >"$XDG_CONFIG_HOME/weston.ini"
+  log=$XDG_CONFIG_HOME/weston.log
+  weston --backend=x11-backend.so --xwayland --width="${size%x*}" --height="${size#*x}" \
+    --socket="orvanta-weston-$$" --idle-time=0 >"$log" 2>&1 &
+  cleanup_pids=("$!" "${cleanup_pids[@]}")
+  until grep -q 'xserver listening on display' "$log" || [ $SECONDS -gt $deadline ]; do sleep 0.1; done
+  DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log")
+  [ -n "$DISPLAY" ] || fail "weston started no XWayland: $(tail -n 5 "$log")"
+  export DISPLAY WAYLAND_DISPLAY="orvanta-weston-$$"
+  until xdpyinfo >/dev/null 2>&1 || [ $SECONDS -gt $deadline ]; do sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || fail "weston's XWayland on $DISPLAY does not answer"
+  wait_window_manager "$log"
+}
+
 own_sway_session() {
   local size=$1 bar=${2:-} home log user= deadline
   home=$(mktemp -d)
@@ -287,4 +326,36 @@ own_sway_session() {
   until xdpyinfo >/dev/null 2>&1 || [ $SECONDS -gt $deadline ]; do sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "XWayland on $DISPLAY does not answer: $(cat "$home/xhost.log" 2>/dev/null)"
   wait_window_manager "$log"
+}
+
+# The colour of the pixel at $2,$3 of the picture $1.
+colour_at() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+# What the player sees of the ball ($1): a picture ($2), taken by the command after $3,
+# shows the ball where X has it, and its cut-away corners show the ground, whose colour
+# is read at $3 ("x y"), where no window of the game stands. A compositor that draws no
+# shapes shows black corners, and one that no longer follows an unmanaged window shows
+# the ball where it was. The ball may roll a few pixels while the picture is taken: the
+# points checked lie a few pixels into the corners and the ball.
+expect_ball_seen() {
+  local ball=$1 picture=$2 ground_at=$3 before ground seen inset=3
+  shift 3
+  for attempt in 1 2 3 4 5; do
+    geometry "$ball"
+    before="$X $Y"
+    "$@" "$picture" || fail "no picture taken"
+    geometry "$ball"
+    local moved_x=$((X - ${before% *})) moved_y=$((Y - ${before#* }))
+    [ "${moved_x#-}" -gt $inset ] || [ "${moved_y#-}" -gt $inset ] || break
+    [ "$attempt" -lt 5 ] || fail "the ball never stood still for a picture"
+  done
+  ground=$(colour_at "$picture" $ground_at)
+  seen=$(colour_at "$picture" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))
+  [ "$seen" != "$ground" ] || fail "no ball is seen where X has it, at $X,$Y"
+  for corner in "$((X + inset)) $((Y + inset))" "$((X + WIDTH - 1 - inset)) $((Y + inset))" \
+    "$((X + inset)) $((Y + HEIGHT - 1 - inset))" \
+    "$((X + WIDTH - 1 - inset)) $((Y + HEIGHT - 1 - inset))"; do
+    seen=$(colour_at "$picture" $corner)
+    [ "$seen" = "$ground" ] || fail "the ball's corner at $corner shows $seen, not the ground's $ground"
+  done
 }

@@ -32,21 +32,7 @@ grim "$artefacts/game.png" || fail "grim took no picture"
 wait "$tracker" || fail "the ball's window could not be followed"
 
 echo "The ball's corners, outside its shape, show what lies under it: sway draws no shapes"
-colour_at() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
-for attempt in 1 2 3 4 5; do
-  geometry "$ball"
-  before="$X $Y"
-  grim "$artefacts/ball-corners.png" || fail "grim took no picture"
-  geometry "$ball"
-  [ "$before" != "$X $Y" ] || break # at rest while the picture was taken
-  [ "$attempt" -lt 5 ] || fail "the ball never stood still for a picture"
-done
-ground=$(colour_at "$artefacts/ball-corners.png" 1000 10)
-for corner in "$X $Y" "$((X + WIDTH - 1)) $Y" "$X $((Y + HEIGHT - 1))" \
-  "$((X + WIDTH - 1)) $((Y + HEIGHT - 1))"; do
-  seen=$(colour_at "$artefacts/ball-corners.png" $corner)
-  [ "$seen" = "$ground" ] || fail "the ball's corner at $corner shows $seen, not the ground's $ground"
-done
+expect_ball_seen "$ball" "$artefacts/ball-corners.png" "1000 10" grim
 
 echo "A click on the unmanaged ball ends the game"
 # At its very centre a touch gives the ball no speed: it stays under the pointer.

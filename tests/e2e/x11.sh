@@ -301,7 +301,10 @@ paste_into_text_box() {
   sleep 0.2
 }
 
-screenshot() { import -silent -window root "$1" 2>/dev/null || fail "cannot take a screenshot"; }
+screenshot() {
+  DISPLAY=${SCREEN_DISPLAY:-$DISPLAY} import -silent -window root "$1" 2>/dev/null ||
+    fail "cannot take a screenshot"
+}
 
 # Checks that every position at which X saw the ball window ($1, from bench/x_watch) is
 # one that the replay's trace ($2, from orvanta-sim --replay --trace) gives, in the same
