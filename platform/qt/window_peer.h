@@ -142,8 +142,7 @@ public:
             applyGeometry(); // mapped where the model has it, not one round later
             applyShape();
             window_api::setModality(*this, modality);
-            if (!form_.ShowInTaskbar)
-                keepOffTaskbar(QtWindow::winId());
+            describeToTheManager();
             placeCheckPending_ = form_.border == FormBorder::None;
             QtWindow::show();
         }
@@ -238,8 +237,7 @@ public:
             QtWindow::hide();
         QtWindow::destroy(); // Qt's side of the window the X server no longer has
         if (visible && !backend_.hasQuit()) {
-            if (!form_.ShowInTaskbar)
-                keepOffTaskbar(QtWindow::winId());
+            describeToTheManager();
             // Where the model has it now: Qt's idea of the place is stale while the mover
             // held the window.
             requestedPlace_.reset();
@@ -430,6 +428,16 @@ private:
         show(modal);
         if (hadKeyboard)
             focus();
+    }
+
+    // What the window manager reads as it maps the window: whether it is on the taskbar,
+    // and that a frameless window has no shadow either.
+    void describeToTheManager()
+    {
+        if (!form_.ShowInTaskbar)
+            keepOffTaskbar(QtWindow::winId());
+        if (form_.border == FormBorder::None)
+            castNoShadow(QtWindow::winId());
     }
 
     // Hides the window: X tells of the unmap, which is the game's own, if X had it mapped.

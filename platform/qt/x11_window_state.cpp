@@ -57,6 +57,21 @@ void keepOffTaskbar(WId window)
     xcb_flush(connection);
 }
 
+void castNoShadow(WId window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    static const xcb_atom_t extentsAtom = internAtoms<1>(connection, {"_GTK_FRAME_EXTENTS"})[0];
+    if (extentsAtom == XCB_ATOM_NONE)
+        return;
+    const std::array<std::uint32_t, 4> none{}; // left, right, top, bottom
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
+                        extentsAtom, XCB_ATOM_CARDINAL, 32,
+                        static_cast<std::uint32_t>(none.size()), none.data());
+    xcb_flush(connection);
+}
+
 std::optional<QPoint> placeOnScreen(QWindow& window)
 {
     xcb_connection_t* connection = window.handle() ? x11Connection() : nullptr;
@@ -274,6 +289,7 @@ void backToRoot(WId window)
 #else
 
 void keepOffTaskbar(WId) {}
+void castNoShadow(WId) {}
 std::optional<QPoint> placeOnScreen(QWindow&) { return std::nullopt; }
 bool framedByManager(QWindow&) { return false; }
 std::string windowManagerName() { return {}; }

@@ -18,6 +18,12 @@ namespace platform {
 // and drops it when the window is withdrawn. Does nothing off X11.
 void keepOffTaskbar(WId window);
 
+// Asks a compositing manager to draw no shadow round a frameless window: mutter and
+// muffin cast one round every opaque window without a frame, a halo round the ball's
+// shape. _GTK_FRAME_EXTENTS says the window draws its own frame, here none at all. Call
+// it while the window is unmapped. Does nothing off X11.
+void castNoShadow(WId window);
+
 // Where the X server has the corner of `window`, a shown top-level one, on the desktop
 // (in Qt's pixels), asked with a round trip: nothing off X11 or if the server does not say.
 std::optional<QPoint> placeOnScreen(QWindow& window);

@@ -2,7 +2,8 @@
 # The short check of one desktop from the table of desktops: under the window manager $1,
 # as it comes, the game's frameless windows stand undecorated where the game has them in
 # the work area $2 (what its panels leave free: "x y width height"), the ball cut to its
-# shape and touched, the entry screen and the exit question centred, and Escape asks.
+# shape with nothing drawn round it and touched, the entry screen and the exit question
+# centred, and Escape asks.
 # usage: desktop_e2e.sh <manager> <work area> <orvanta binary> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
@@ -43,6 +44,15 @@ for window in "$hoop" "$board" "$ball"; do
 done
 sleep 3 # the ball settles near the floor
 screenshot "$artefacts/play.png"
+picture_of_the_ball "$ball" "$artefacts/round.png" 4 screenshot
+ball_at_rest="$X $Y $WIDTH $HEIGHT"
+
+# After the game: nothing was drawn round the ball, compared with the ground it left.
+nothing_was_round_the_ball() {
+  echo "Nothing was drawn round the ball: no shadow, no frame"
+  screenshot "$artefacts/ground.png"
+  expect_nothing_round_the_ball "$ball_at_rest" "$artefacts/round.png" "$artefacts/ground.png"
+}
 if [ "$manager" = weston ]; then
   echo "weston draws the ball where X has it, see-through outside its shape"
   expect_ball_seen "$ball" "$artefacts/ball.png" "1000 400" screenshot
@@ -59,6 +69,7 @@ if [ "$manager" = weston ]; then
   geometry "$ball"
   xdotool mousemove $((X + 32)) $((Y + 32)) click 1
   expect_exit 5 0
+  nothing_was_round_the_ball
   echo "PASS"
   exit 0
 fi
@@ -72,4 +83,5 @@ expect_centred "$question" "the exit question"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 answer_box "Exit" y
 expect_exit 10 0
+nothing_was_round_the_ball
 echo "PASS"

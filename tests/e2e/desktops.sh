@@ -331,14 +331,11 @@ own_sway_session() {
 # The colour of the pixel at $2,$3 of the picture $1.
 colour_at() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
-# What the player sees of the ball ($1): a picture ($2), taken by the command after $3,
-# shows the ball where X has it, and its cut-away corners show the ground, whose colour
-# is read at $3 ("x y"), where no window of the game stands. A compositor that draws no
-# shapes shows black corners, and one that no longer follows an unmanaged window shows
-# the ball where it was. The ball may roll a few pixels while the picture is taken: the
-# points checked lie a few pixels into the corners and the ball.
-expect_ball_seen() {
-  local ball=$1 picture=$2 ground_at=$3 before ground seen inset=3
+# A picture ($2) taken by the command after $3 while the ball ($1) moved at most $3
+# pixels either way (it may still roll a little on the floor); sets X, Y, WIDTH and HEIGHT
+# to where the ball stood.
+picture_of_the_ball() {
+  local ball=$1 picture=$2 tolerance=$3 before
   shift 3
   for attempt in 1 2 3 4 5; do
     geometry "$ball"
@@ -346,9 +343,21 @@ expect_ball_seen() {
     "$@" "$picture" || fail "no picture taken"
     geometry "$ball"
     local moved_x=$((X - ${before% *})) moved_y=$((Y - ${before#* }))
-    [ "${moved_x#-}" -gt $inset ] || [ "${moved_y#-}" -gt $inset ] || break
-    [ "$attempt" -lt 5 ] || fail "the ball never stood still for a picture"
+    [ "${moved_x#-}" -gt "$tolerance" ] || [ "${moved_y#-}" -gt "$tolerance" ] || return 0
   done
+  fail "the ball never stood still for a picture"
+}
+
+# What the player sees of the ball ($1): a picture ($2), taken by the command after $3,
+# shows the ball where X has it, and its cut-away corners show the ground, whose colour
+# is read at $3 ("x y"), where no window of the game stands. A compositor that draws no
+# shapes shows black corners, and one that no longer follows an unmanaged window shows
+# the ball where it was. The points checked lie a few pixels into the corners and the
+# ball, which may roll a little while the picture is taken.
+expect_ball_seen() {
+  local ball=$1 picture=$2 ground_at=$3 ground seen inset=3
+  shift 3
+  picture_of_the_ball "$ball" "$picture" $inset "$@"
   ground=$(colour_at "$picture" $ground_at)
   seen=$(colour_at "$picture" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))
   [ "$seen" != "$ground" ] || fail "no ball is seen where X has it, at $X,$Y"
@@ -358,4 +367,23 @@ expect_ball_seen() {
     seen=$(colour_at "$picture" $corner)
     [ "$seen" = "$ground" ] || fail "the ball's corner at $corner shows $seen, not the ground's $ground"
   done
+}
+
+# Nothing was drawn round the ball at rest (a compositor's shadow, a frame) in the picture
+# $2, when the ball stood at $1 ("x y width height"): beside and above its window, from a
+# few pixels out to 16, the picture is as the ground picture $3 shows the screen after the
+# game (a desktop's own background, gradients included, to within a level or so of
+# dithering; one taken before the game may show the desktop before it drew its background).
+# Below, a panel may have changed meanwhile.
+expect_nothing_round_the_ball() {
+  local margin=16 gap=4 width height part differing x y ball_width ball_height
+  read -r x y ball_width ball_height <<<"$1"
+  width=$((ball_width + 2 * margin)) height=$((ball_height + margin))
+  for part in "$2" "$3"; do
+    convert "$part" -crop "${width}x$height+$((x - margin))+$((y - margin))" +repage \
+      -fill black -draw "rectangle $((margin - gap)),$((margin - gap)) $((width - margin + gap - 1)),$height" \
+      "$part.round.png"
+  done
+  differing=$(compare -metric AE -fuzz 2% "$2.round.png" "$3.round.png" null: 2>&1) ||
+    fail "round the ball at $x,$y, $differing pixels differ from the ground: something is drawn there"
 }

@@ -1,6 +1,6 @@
 // Holds screenshots of the top rows of the screen, pixel by pixel, against the places
 // that a headless trace gives the ball: each must show the ball of one of them, cut at the
-// top edge as the game has it, on a plain background, or no ball at all where the game
+// top edge as the game has it, on the desktop's background, or no ball at all where the game
 // has it wholly above the screen. Prints how many screenshots showed which, and names each
 // that showed a ball the game never had.
 // usage: shot_check <ball picture> <trace> <screenshot>...
@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <tuple>
@@ -39,23 +41,50 @@ std::vector<Place> placesOf(const QString& trace)
     return places;
 }
 
-// The colour most pixels of the shot have.
-QRgb backgroundOf(const QImage& shot)
+// What lies under the ball: each pixel's colour in most of the shots, in which the ball
+// stands elsewhere or nowhere. A desktop's background need not be plain (mutter draws a
+// gradient).
+QImage backgroundOf(const std::vector<QImage>& shots)
 {
+    QImage background(shots.front().size(), QImage::Format_RGB32);
     std::map<QRgb, int> counts;
-    for (int y = 0; y < shot.height(); y += 4)
-        for (int x = 0; x < shot.width(); x += 4)
-            ++counts[shot.pixel(x, y)];
-    QRgb most = 0;
-    int highest = -1;
-    for (const auto& [colour, count] : counts)
-        if (count > highest)
-            std::tie(most, highest) = std::tie(colour, count);
-    return most;
+    for (int y = 0; y < background.height(); ++y) {
+        for (int x = 0; x < background.width(); ++x) {
+            counts.clear();
+            for (const QImage& shot : shots)
+                ++counts[shot.pixel(x, y)];
+            const auto most = std::max_element(
+                counts.begin(), counts.end(),
+                [](const auto& a, const auto& b) { return a.second < b.second; });
+            background.setPixel(x, y, most->first);
+        }
+    }
+    return background;
 }
 
-// Whether the shot is the background with the ball at `place` (cut at the shot's edges).
-bool shows(const QImage& shot, QRgb background, const QImage& ball, Place place, int othersSeen)
+// Whether two colours are one: a compositor that dithers its background (mutter's gradient)
+// may paint a part it repaints a level off.
+bool alike(QRgb a, QRgb b)
+{
+    constexpr int levels = 2;
+    return std::abs(qRed(a) - qRed(b)) <= levels && std::abs(qGreen(a) - qGreen(b)) <= levels &&
+           std::abs(qBlue(a) - qBlue(b)) <= levels;
+}
+
+// The pixels where the shot differs from the background.
+int differences(const QImage& shot, const QImage& background)
+{
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            count += !alike(shot.pixel(x, y), background.pixel(x, y));
+    return count;
+}
+
+// Whether the shot is the background with the ball at `place` (cut at the shot's edges)
+// and nothing else: `othersSeen` pixels differ from the background.
+bool shows(const QImage& shot, const QImage& background, const QImage& ball, Place place,
+           int othersSeen)
 {
     int ballPixels = 0;
     for (int j = 0; j < ball.height(); ++j) {
@@ -64,13 +93,13 @@ bool shows(const QImage& shot, QRgb background, const QImage& ball, Place place,
             const QPoint at(place.x + i, place.y + j);
             if (colour == key || !shot.rect().contains(at))
                 continue;
-            if (shot.pixel(at) != colour)
+            if (!alike(shot.pixel(at), colour))
                 return false;
-            if (colour != background)
+            if (!alike(shot.pixel(at), background.pixel(at)))
                 ++ballPixels;
         }
     }
-    return ballPixels == othersSeen; // nothing else on the background
+    return ballPixels == othersSeen;
 }
 
 } // namespace
@@ -88,32 +117,33 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "shot_check: cannot read the ball picture or the trace\n");
         return 2;
     }
-    int had = 0, none = 0, never = 0;
+    std::vector<QImage> shots;
     for (int n = 3; n < argc; ++n) {
-        const QImage shot =
-            QImage(QString::fromLocal8Bit(argv[n])).convertToFormat(QImage::Format_RGB32);
-        if (shot.isNull()) {
-            std::fprintf(stderr, "shot_check: cannot read %s\n", argv[n]);
+        shots.push_back(
+            QImage(QString::fromLocal8Bit(argv[n])).convertToFormat(QImage::Format_RGB32));
+        if (shots.back().isNull() || shots.back().size() != shots.front().size()) {
+            std::fprintf(stderr, "shot_check: cannot read %s, or its size is not the first's\n",
+                         argv[n]);
             return 2;
         }
-        const QRgb background = backgroundOf(shot);
-        int notBackground = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                notBackground += shot.pixel(x, y) != background;
+    }
+    const QImage background = backgroundOf(shots);
+    int had = 0, none = 0, never = 0;
+    for (std::size_t n = 0; n < shots.size(); ++n) {
+        const int notBackground = differences(shots[n], background);
         if (notBackground == 0) {
             ++none;
             continue;
         }
         bool found = false;
         for (const Place& place : places)
-            if ((found = shows(shot, background, ball, place, notBackground)))
+            if ((found = shows(shots[n], background, ball, place, notBackground)))
                 break;
         if (found) {
             ++had;
         } else {
             ++never;
-            std::printf("a ball the game never had: %s\n", argv[n]);
+            std::printf("a ball the game never had: %s\n", argv[n + 3]);
         }
     }
     std::printf("%d screenshots: %d show a ball the game had, %d no ball, %d a ball it never had\n",

@@ -128,6 +128,12 @@ else
     fail "the window manager does not list the ball"
 fi
 shot "$hoop" "$artefacts/2-game.png"
+# The ball at rest on a screen of X's own, for a look round it after the game.
+if [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  sleep 3 # the ball settles on the floor
+  picture_of_the_ball "$ball" "$artefacts/2-ball.png" 4 screenshot
+  ball_at_rest="$X $Y $WIDTH $HEIGHT"
+fi
 
 # Escape on the ball, then the question answered. Unmanaged, the ball has the keyboard
 # from sway when it maps, and from the game when the question goes.
@@ -214,4 +220,9 @@ expect_on_top "$end" "the end screen"
 shot "$end" "$artefacts/5-end.png"
 kill -TERM "$game_pid"
 expect_exit 3 0
+if [ -n "${ball_at_rest:-}" ]; then
+  echo "Nothing was drawn round the ball: no shadow, no frame"
+  screenshot "$artefacts/6-ground.png"
+  expect_nothing_round_the_ball "$ball_at_rest" "$artefacts/2-ball.png" "$artefacts/6-ground.png"
+fi
 echo "PASS"
