@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "hoop/frmsplash.h"
 #include "platform/program.h"
+#include "screens/frmend.h"
 #include "screens/frmsplash1.h"
 
 #include <algorithm>
@@ -23,6 +24,24 @@ bool isPlayTimer(const platform::Timer& timer)
            (hoop && &timer == &hoop->Timer1) || (board && &timer.form() == board);
 }
 
+namespace {
+
+// The end screen, once the game has ended. The game is then what it shows: the hidden
+// ball's and rim's timers run on, and a ball that something moves through the rim then
+// (a change of the screen) counts in the model for nothing.
+const frmend* endShown()
+{
+    const frmend* end = platform::Program::current().find<frmend>();
+    return end && end->isLoaded() ? end : nullptr;
+}
+
+int shownNumber(const platform::TextBox& box)
+{
+    return static_cast<int>(std::lround(numericValue(box.Text)));
+}
+
+} // namespace
+
 bool gameStarted()
 {
     const modAFS* afs = platform::Program::current().find<modAFS>();
@@ -31,6 +50,8 @@ bool gameStarted()
 
 int basketsCounted()
 {
+    if (const frmend* end = endShown())
+        return shownNumber(end->Text3);
     const modAFS* afs = platform::Program::current().find<modAFS>();
     return afs ? afs->BasketCount.value() : 0;
 }
@@ -43,6 +64,8 @@ GameProgress gameProgress()
     if (!afs || afs->PlayerName.empty() || !entry)
         return {};
     const int minutes = static_cast<int>(std::lround(numericValue(entry->Combo1.Text())));
+    if (const frmend* end = endShown())
+        return {afs->PlayerName, minutes, shownNumber(end->Text3), shownNumber(end->Text2)};
     const int secondsLeft = std::max(0, static_cast<int>(afs->SecondsLeft.value()));
     return {afs->PlayerName, minutes, afs->BasketCount.value(),
             std::max(0, minutes * 60 - secondsLeft)};

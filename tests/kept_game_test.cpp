@@ -8,6 +8,7 @@
 #include "program/game_run.h"
 #include "program/kept_game.h"
 #include "program/replay_vocabulary.h"
+#include "screens/frmend.h"
 #include "screens/frmsplash1.h"
 #include "sim_fixture.h"
 
@@ -155,6 +156,35 @@ TEST_F(KeptGameTest, AGameLeftWithEscapeIsKeptWithItsBasketsAndReplaysToThem)
     const replay::Replay replay = readGameReplay(folder + "/" + game.replay);
     ASSERT_FALSE(replay.events.empty());
     EXPECT_EQ(replay.events.back().kind, replay::EventKind::Exit);
+}
+
+// Once time is up the hidden ball's and rim's timers run on: a ball moved through the
+// rim then (a change of the screen did it) counts in the model, but the game is what its
+// end screen shows, and so is its row.
+TEST_F(KeptGameTest, TheRowFiledIsTheResultTheEndScreenShows)
+{
+    startTheGame("Ann");
+    sim.advance(5000);
+    dropThroughTheHoop();
+    ASSERT_EQ(afs().BasketCount.value(), 1);
+    sim.advance(120 * 1000);
+    ASSERT_EQ(openBoxTitle(), "Whats the score?");
+    sim.answer(msgbox::ok);
+    frmend& end = form<frmend>();
+    ASSERT_TRUE(end.Visible());
+    ASSERT_EQ(std::string(end.Text3.Text), "1");
+    dropThroughTheHoop();
+    ASSERT_EQ(afs().BasketCount.value(), 2); // the model's count, behind the end screen
+    ASSERT_TRUE(sim.click(end.Command2));
+    sim.answer(msgbox::yes);
+    ASSERT_TRUE(program.ended());
+    kept->finish();
+
+    const std::vector<keep::Game> rows = games();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().state, keep::State::finished);
+    EXPECT_EQ(rows.front().baskets, 1);
+    EXPECT_EQ(rows.front().seconds, 120);
 }
 
 TEST_F(KeptGameTest, AProgramLeftAtTheEntryScreenKeepsNothing)
