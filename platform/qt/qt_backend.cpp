@@ -136,14 +136,17 @@ QtBackend::QtBackend()
     onEveryRoundEnd(roundEnd_, [this] { timers_.settle(); });
     watchForeignChanges({[this](WId id) { nativeWindowDestroyed(id); },
                          [this](WId id) { nativeWindowUnmapped(id); }});
+    sightCheck_.setInterval(1000);
+    sightCheck_.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&sightCheck_, &QTimer::timeout, &posted_, [this] { lookForUnseenWindows(); });
+}
+
+void QtBackend::keepInSight()
+{
     // Nothing tells a client that a window holding its own was unmapped: the server is
-    // asked, once a second, with one round trip for all the windows.
-    if (x11Connection()) {
-        sightCheck_.setInterval(1000);
-        sightCheck_.setTimerType(Qt::CoarseTimer);
-        QObject::connect(&sightCheck_, &QTimer::timeout, &posted_, [this] { lookForUnseenWindows(); });
+    // asked, once a second, with one round trip for all the windows, while any is shown.
+    if (x11Connection() && !sightCheck_.isActive())
         sightCheck_.start();
-    }
 }
 
 void QtBackend::lookForUnseenWindows()
@@ -152,8 +155,10 @@ void QtBackend::lookForUnseenWindows()
     for (const NativeWindowPeer* window : windows_)
         if (window->keptInSight())
             kept.push_back(window->nativeId());
-    if (kept.empty())
+    if (kept.empty()) {
+        sightCheck_.stop();
         return;
+    }
     for (const WId id : unviewableOnServer(kept))
         tellFromTheEventLoop(id, &NativeWindowPeer::windowUnseen);
 }

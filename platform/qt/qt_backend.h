@@ -99,6 +99,8 @@ public:
     // weston takes a window for unmanaged only if it was so when created, and draws one
     // made so later where it was mapped, whatever X does with it after.
     bool underCompositorsOwnManager() const { return desktop_.underSway() || underWeston_; }
+    // A window that must never stand unseen is shown: the server is asked after it.
+    void keepInSight();
     // Raises the open message boxes, the last opened on top, above every other window.
     void raiseOpenBoxes();
 

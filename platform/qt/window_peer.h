@@ -145,6 +145,8 @@ public:
             describeToTheManager();
             placeCheckPending_ = form_.border == FormBorder::None;
             QtWindow::show();
+            if (keptInSight())
+                backend_.keepInSight();
         }
         QtWindow::raise();
         // A question open from before (the exit question when time ran out) holds the

@@ -23,10 +23,9 @@ start_session() {
 # Starts the desktop panel $1 in a session of its own and waits until its window named $2
 # is mapped (its struts are set before).
 start_panel() {
-  local log
-  log=$(mktemp)
+  local log=$XDG_CONFIG_HOME/$1.log
   start_session "$log" "$1"
-  wait_window "$2" 15 >/dev/null || fail "$1 showed no panel: $(tail -n 5 "$log")"
+  (wait_window "$2" 15 >/dev/null) || fail "$1 showed no panel: $(tail -n 5 "$log")"
 }
 
 # Waits until a window manager has taken the X server's screen (EWMH's check window).
