@@ -10,6 +10,7 @@
 #include "platform/qt/replay_player.h"
 #include "platform/qt/round_end.h"
 #include "platform/qt/session.h"
+#include "platform/qt/sway_work_area.h"
 #include "platform/qt/x11_connection.h"
 #include "platform/qt/x11_window_state.h"
 #include "platform/tick_statistics.h"
@@ -85,18 +86,26 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        desktop_.centre(*this);
-        centred_ = pos();
         shownAt_ = std::chrono::steady_clock::now();
+        centre();
     }
 
-    // A manager that places a new window as it likes (awesome) is asked again, once it
-    // has mapped it: the box belongs in the middle. Later moves are the player's.
+    // A box may take its final size only after it has shown (a busy machine lays it out
+    // late): it is centred again at its new size.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (isVisible() && placing())
+            centre();
+    }
+
+    // A manager that places a new window as it likes (awesome, sway) is asked again, once
+    // it has mapped it: the box belongs in the middle. Later moves are the player's.
     void moveEvent(QMoveEvent* event) override
     {
         QMessageBox::moveEvent(event);
-        if (pos() != centred_ && std::chrono::steady_clock::now() - shownAt_ < placementSpell)
-            move(centred_);
+        if (pos() != centred_ && placing())
+            putInTheMiddle();
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -107,9 +116,28 @@ protected:
     }
 
 private:
+    bool placing() const { return std::chrono::steady_clock::now() - shownAt_ < placementSpell; }
+    void centre()
+    {
+        desktop_.centre(*this);
+        centred_ = pos();
+        if (desktop_.underSway() && testAttribute(Qt::WA_Mapped))
+            putInTheMiddle();
+    }
+    // sway ignores the move, but takes its own command to the same end (once it has the
+    // window), once a place.
+    void putInTheMiddle()
+    {
+        if (!desktop_.underSway())
+            move(centred_);
+        else if (swayAsked_ != centred_ && swayMoveWindow(winId(), centred_ * devicePixelRatio()))
+            swayAsked_ = centred_;
+    }
+
     static constexpr std::chrono::seconds placementSpell{2};
     const QtDesktop& desktop_;
     QPoint centred_;
+    std::optional<QPoint> swayAsked_; // where sway was last told to put it
     std::chrono::steady_clock::time_point shownAt_;
 };
 

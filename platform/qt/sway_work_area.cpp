@@ -87,26 +87,28 @@ public:
     SwayIpc(const SwayIpc&) = delete;
     SwayIpc& operator=(const SwayIpc&) = delete;
 
-    QByteArray ask(std::uint32_t type)
+    QByteArray ask(std::uint32_t type, const QByteArray& payload = {})
     {
         if (fd_ < 0)
             return {};
         std::array<char, headerSize> header{};
         std::memcpy(header.data(), magic, sizeof magic - 1);
-        const std::uint32_t length = 0;
+        const auto length = static_cast<std::uint32_t>(payload.size());
         std::memcpy(header.data() + 6, &length, 4);
         std::memcpy(header.data() + 10, &type, 4);
-        if (!sendAll(header.data(), header.size()) || !receiveAll(header.data(), header.size()) ||
+        if (!sendAll(header.data(), header.size()) ||
+            !sendAll(payload.constData(), static_cast<std::size_t>(payload.size())) ||
+            !receiveAll(header.data(), header.size()) ||
             std::memcmp(header.data(), magic, sizeof magic - 1) != 0)
             return {};
         std::uint32_t size = 0;
         std::memcpy(&size, header.data() + 6, 4);
         if (size > maxAnswer)
             return {};
-        QByteArray payload(static_cast<qsizetype>(size), '\0');
-        if (!receiveAll(payload.data(), payload.size()))
+        QByteArray answer(static_cast<qsizetype>(size), '\0');
+        if (!receiveAll(answer.data(), answer.size()))
             return {};
-        return payload;
+        return answer;
     }
 
 private:
@@ -140,6 +142,7 @@ private:
     int fd_ = -1;
 };
 
+constexpr std::uint32_t runCommand = 0;
 constexpr std::uint32_t getWorkspaces = 1;
 constexpr std::uint32_t getOutputs = 3;
 
@@ -155,8 +158,23 @@ std::optional<QRect> swayWorkArea(const QRect& monitor)
     const QByteArray workspaces = sway.ask(getWorkspaces);
     return workAreaFromSway(outputs, workspaces, monitor);
 }
+bool swayMoveWindow(unsigned long x11Window, QPoint at)
+{
+    const QByteArray path = qgetenv("SWAYSOCK");
+    if (path.isEmpty())
+        return false;
+    SwayIpc sway(path);
+    const QByteArray answer =
+        sway.ask(runCommand, QStringLiteral("[id=%1] move absolute position %2 %3")
+                                 .arg(x11Window)
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .toUtf8());
+    return answer.contains("\"success\": true") || answer.contains("\"success\":true");
+}
 #else
 std::optional<QRect> swayWorkArea(const QRect&) { return std::nullopt; }
+bool swayMoveWindow(unsigned long, QPoint) { return false; }
 #endif
 
 } // namespace platform

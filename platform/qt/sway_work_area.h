@@ -3,6 +3,7 @@
 #include "platform/backend_guard.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QRect>
 #include <optional>
 
@@ -20,5 +21,10 @@ std::optional<QRect> swayWorkArea(const QRect& monitor);
 // shown on the output that covers `monitor`, within it.
 std::optional<QRect> workAreaFromSway(const QByteArray& outputs, const QByteArray& workspaces,
                                       const QRect& monitor);
+
+// sway floats an X window it manages where it likes and ignores the program's moves, but
+// moves one at its own command: puts the frame of the X window `x11Window` with its corner
+// at `at` (the server's pixels). Whether sway took the command.
+bool swayMoveWindow(unsigned long x11Window, QPoint at);
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/round_end.h"
 #include "platform/qt/sharp_pictures.h"
+#include "platform/qt/sway_work_area.h"
 #include "platform/qt/window_common.h"
 #include "platform/qt/x11_mover.h"
 #include "platform/qt/x11_window_state.h"
@@ -136,6 +137,7 @@ public:
         }
         if (!QtWindow::isVisible()) {
             mappedAt_ = std::chrono::steady_clock::now();
+            swayPlaced_ = false;
             backend_.recheckWorkArea();
             if (standsUnmanaged())
                 becomeUnmanaged();
@@ -551,9 +553,25 @@ private:
             }
         } else if (std::chrono::steady_clock::now() - mappedAt_ > mapPlacementSpell) {
             return;
+        } else if (backend_.desktop().underSway()) {
+            // sway ignores the move, but takes its own command to the same end, once.
+            if (!swayPlaced_)
+                swayPlaced_ = swayMoveWindow(QtWindow::winId(), nativePlace(*requestedPlace_));
+            return;
         }
         requestedPlace_.reset();
         geometryPending_ = true; // sent at the end of this round of events
+    }
+    // A place on the desktop in the server's pixels: Qt scales each screen's part of the
+    // desktop about that screen's corner.
+    QPoint nativePlace(QPoint place) const
+    {
+        const QScreen* screen = QtWindow::screen();
+        const qreal ratio = QtWindow::devicePixelRatio();
+        if (!screen || ratio == 1)
+            return place;
+        const QPoint corner = screen->geometry().topLeft();
+        return (place - corner) * ratio + corner;
     }
     static constexpr std::chrono::seconds mapPlacementSpell{2};
 
@@ -583,6 +601,7 @@ private:
     std::optional<QPoint> lookedFor_; // the place asked for at the last look
     QTimer placeLook_;
     std::chrono::steady_clock::time_point mappedAt_;
+    bool swayPlaced_ = false; // moved by sway's own command since the last map
     bool seeThrough_ = false; // drawn with an alpha channel, clear outside the shape
     int timesUnseen_ = 0;     // held unseen in an unmapped window, in this game
     int ownUnmaps_ = 0;       // hides of the game's own whose unmap X has yet to tell of

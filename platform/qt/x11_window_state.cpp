@@ -67,8 +67,8 @@ void castNoShadow(WId window)
         return;
     const std::array<std::uint32_t, 4> none{}; // left, right, top, bottom
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
-                        extentsAtom, XCB_ATOM_CARDINAL, 32,
-                        static_cast<std::uint32_t>(none.size()), none.data());
+                        extentsAtom, XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(none.size()),
+                        none.data());
     xcb_flush(connection);
 }
 
@@ -135,7 +135,8 @@ std::string windowManagerName()
     if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE)
         return {};
     // A manager that went leaves its window id on the root: its window must say it too.
-    const std::optional<xcb_window_t> manager = windowProperty(connection, rootOf(connection), check);
+    const std::optional<xcb_window_t> manager =
+        windowProperty(connection, rootOf(connection), check);
     if (!manager || windowProperty(connection, *manager, check) != manager)
         return {};
     const auto reply = owned(xcb_get_property_reply(

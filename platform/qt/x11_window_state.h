@@ -42,7 +42,8 @@ std::string windowManagerName();
 // (`xdotool windowclose`, xkill's cousins), learnt from its DestroyNotify or from a
 // request that found it gone: possibly more than once, and for ids Qt has let go of
 // itself; `unmapped` the id of each window X unmapped (by Qt's hide, or by another client
-// while Qt has it shown: `xdotool windowunmap`), which Qt does not tell apart. Empty functions stop the watch. Does nothing off X11.
+// while Qt has it shown: `xdotool windowunmap`), which Qt does not tell apart. Empty functions stop
+// the watch. Does nothing off X11.
 struct ForeignChanges {
     std::function<void(WId)> destroyed;
     std::function<void(WId)> unmapped;

@@ -11,8 +11,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -53,9 +53,9 @@ QImage backgroundOf(const std::vector<QImage>& shots)
             counts.clear();
             for (const QImage& shot : shots)
                 ++counts[shot.pixel(x, y)];
-            const auto most = std::max_element(
-                counts.begin(), counts.end(),
-                [](const auto& a, const auto& b) { return a.second < b.second; });
+            const auto most =
+                std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
             background.setPixel(x, y, most->first);
         }
     }

@@ -3,7 +3,7 @@
 # the game asks sway itself: its screen is the output less the bar, so the board docks on
 # the bar's top edge and the lowest place X gives the ball is the floor of the game's own
 # replay, the bar's top edge less the ball. The ball's cut-away corners show what lies under
-# them. A click on the ball ends the game.
+# them. The exit question stands centred in the free area. A click on the ball ends the game.
 # usage: sway_bar_e2e.sh <orvanta binary> <window_track> <orvanta-sim> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
@@ -33,6 +33,23 @@ wait "$tracker" || fail "the ball's window could not be followed"
 
 echo "The ball's corners, outside its shape, show what lies under it: sway draws no shapes"
 expect_ball_seen "$ball" "$artefacts/ball-corners.png" "1000 10" grim
+
+echo "Escape asks; the question stands where the other desktops put it, not where sway does"
+# sway centres a window it maps on the whole output; the game has it moved through sway's
+# socket so that its frame's corner stands where its client area would be centred in the
+# free area, as under the other managers.
+xdotool key Escape
+wait_window "Exit" 5 >/dev/null
+for _ in $(seq 1 20); do
+  read -r x y width height < <(swaymsg -t get_tree -r | jq -r '.. | objects |
+    select(.name? == "Exit") | "\(.rect.x) \(.deco_rect.y) \(.window_rect.width) \(.window_rect.height)"')
+  across=$((x - (1024 - width) / 2)) down=$((y - (free - height) / 2))
+  [ "${across#-}" -gt 1 ] || [ "${down#-}" -gt 1 ] || break
+  sleep 0.1
+done
+[ "${across#-}" -le 1 ] && [ "${down#-}" -le 1 ] ||
+  fail "the exit question's frame stands at $x,$y (${width}x$height), not where its client area is centred in 1024x$free"
+answer_box "Exit" n
 
 echo "A click on the unmanaged ball ends the game"
 # At its very centre a touch gives the ball no speed: it stays under the pointer.

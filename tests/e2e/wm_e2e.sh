@@ -83,12 +83,19 @@ loading_then_entry() {
 
   entry=$(wait_window "Orvanta Basketball" 8)
   if $unmanaged; then
-    echo "The entry screen stands centred, as the model and sway both put it, under sway's title bar"
-    settled_geometry "$entry"
-    # sway centres the window with the title bar it draws itself, which X does not see.
-    [ "$X" -ge 263 ] && [ "$X" -le 264 ] && [ "$Y" -ge 189 ] && [ "$Y" -le 219 ] &&
-      [ "$WIDTH $HEIGHT" = "497 390" ] ||
-      fail "the entry screen is at $X,$Y size ${WIDTH}x$HEIGHT, not centred below a title bar"
+    echo "The entry screen's frame stands as under the other managers, its corner where its client area is centred"
+    # sway centres the window with the title bar it draws itself, which X does not see;
+    # the game then has it moved through sway's socket.
+    local frame=
+    for _ in $(seq 1 30); do
+      frame=$(swaymsg -t get_tree -r | jq -r '.. | objects |
+        select(.name? == "Orvanta Basketball") | "\(.rect.x) \(.deco_rect.y)"')
+      case $frame in "263 189" | "264 189") break ;; esac
+      sleep 0.1
+    done
+    geometry "$entry"
+    case $frame in "263 189" | "264 189") ;; *) false ;; esac && [ "$WIDTH $HEIGHT" = "497 390" ] ||
+      fail "the entry screen's frame is at $frame, size ${WIDTH}x$HEIGHT, not round a centred client area"
     shot "$entry" "$artefacts/1-entry.png"
     # sway gives a window the keyboard a moment after mapping it, and takes none from X.
     local deadline=$((SECONDS + 5))
@@ -208,14 +215,10 @@ shot "$(wait_window "Whats the score?" 1)" "$artefacts/4-game-over.png"
 xdotool key Return
 end=$(wait_window "The End" 5)
 sleep 0.3
-if $unmanaged; then
-  # An ordinary window, which sway centres.
-  settled_geometry "$end"
-  [ "$X $Y $WIDTH $HEIGHT" = "300 276 424 216" ] ||
-    fail "the end screen is at $X,$Y size ${WIDTH}x$HEIGHT, not centred by sway"
-else
-  expect_geometry "$end" 255 209 424 216 "the end screen"
-fi
+# Where the model has it: sway, which centres it as it maps it, moves it at the game's
+# command through its socket.
+expect_place "$end" 255 209 "the end screen"
+expect_geometry "$end" 255 209 424 216 "the end screen"
 expect_on_top "$end" "the end screen"
 shot "$end" "$artefacts/5-end.png"
 kill -TERM "$game_pid"
