@@ -35,6 +35,7 @@ public:
 struct ScreenSize {
     int width = 0; // logical pixels
     int height = 0;
+    bool operator==(const ScreenSize&) const = default;
 };
 
 // The primitives a backend supplies. platform/ builds the event model on them.

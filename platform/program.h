@@ -123,6 +123,14 @@ public:
     }
     // SIGINT or SIGTERM: the program ends as EndProgram would, with status 0.
     void signalled();
+    // The backend's screen (Backend::screenSize) is `size` from now on: a monitor, its
+    // mode or a panel changed. Told between two events, where the model first sees it, so
+    // that a recording holds it there too.
+    void screenChanged(ScreenSize size)
+    {
+        took(TakenEvent::of(EventKind::Screen)
+                 .at(static_cast<float>(size.width), static_cast<float>(size.height)));
+    }
 
 private:
     struct Single {

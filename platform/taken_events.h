@@ -23,6 +23,7 @@ enum class EventKind : std::uint8_t {
     Answer, // the open message box answered: value = result code
     Signal, // SIGINT or SIGTERM
     Exit,   // the program ended: value = status
+    Screen, // the model's screen changed: x, y = its width and height in pixels
 };
 
 // One event as the program took it, by the names of what it went to, built as

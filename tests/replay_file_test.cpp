@@ -71,6 +71,7 @@ TEST(ReplayFile, EveryKindOfEventReadsBackAsWritten)
         "5000 click clock -7.25 480\n"
         "5000 key clock 27\n"
         "5001 close Form1\n"
+        "5001 screen 1280 984\n"
         "5002 signal\n"
         "5002 exit 0\n";
     const Replay replay = read(header + events);
@@ -132,6 +133,9 @@ TEST(ReplayFile, RefusesABadFileAtTheLineThatIsWrong)
         {header + "20 pick frmSplash1 Combo1 10000\n", 2, "a list index must be"},
         {header + "20 answer 0\n", 2, "a result code must be"},
         {header + "20 exit 256\n", 2, "a status must be"},
+        {header + "20 screen 0 768\n", 2, "a screen's width must be"},
+        {header + "20 screen 1024 100001\n", 2, "a screen's height must be"},
+        {header + "20 screen 1024x768\n", 2, "screen takes a width and a height"},
         {header + "20 type frmSplash1 text1 Ann\n", 2, "must start with '='"},
         {header + "20 type frmSplash1 text1 =\\x4\n", 2, "two hex digits"},
         {header + "20 type frmSplash1 text1 =\\xff\n", 2, "not UTF-8"},

@@ -188,6 +188,8 @@ TEST(SimTool, RefusesABadScriptLineWithItsNumber)
                  {"500 click\n400 click\n", ":2: events must come in time order"},
                  {"100 answer maybe\n", ":1: answer takes yes or no"},
                  {"100 key 27 28\n", ":1: key takes a character code"},
+                 {"100 screen 1024x768\n", ":1: screen takes a width and a height"},
+                 {"100 screen 0 768\n", ":1: screen takes a width and a height"},
                  {std::string(10'000'000, '7') + "x click\n", ":1: the time must be"},
                  {"100 " + std::string(10'000'000, 'j') + "\n", ":1: unknown event 'jjjj"},
                  {"100 j\x1b[2J\n", ":1: unknown event 'j\\x1b[2J'"}};
@@ -236,6 +238,32 @@ TEST(SimTool, ARecordedGameReplaysTickForTick)
     const ToolRun until = runTool("--replay " + recording + " --until 6000");
     EXPECT_NE(until.out.find("\"ended\":\"until\",\"virtual_ms\":6000}"), std::string::npos)
         << until.out;
+}
+
+// The window system changing the screen during a game (a panel, a monitor's mode): the
+// recording holds the change where the model first saw it, and its replay follows it
+// tick for tick, where the same game without the change goes otherwise.
+TEST(SimTool, AChangeOfTheScreenIsRecordedAndReplayed)
+{
+    const std::string recording = ::testing::TempDir() + "screen.replay";
+    const std::string moves = "5000 move 480 480\n";
+    const std::string ending = "7000 key 27\n8000 answer yes\n8000 key 27\n";
+    const std::string script =
+        scriptFile("screen.txt", moves + "5300 screen 800 600\n6500 screen 1024 700\n" + ending);
+    const ToolRun played =
+        runTool("--trace --name Ann --script " + script + " --record " + recording);
+    ASSERT_EQ(played.status, 0) << played.out;
+    EXPECT_NE(played.out.find("\"ended\":\"exit\""), std::string::npos) << played.out;
+    const std::string file = readFile(recording);
+    for (const char* line : {"\n5300 screen 800 600\n", "\n6500 screen 1024 700\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line;
+
+    const ToolRun replayed = runTool("--trace --replay " + recording);
+    EXPECT_EQ(replayed.status, 0);
+    EXPECT_EQ(replayed.out, played.out);
+    const ToolRun unchanged =
+        runTool("--trace --name Ann --script " + scriptFile("same.txt", moves + ending));
+    EXPECT_NE(unchanged.out, played.out) << "the change of the screen changed nothing";
 }
 
 // A recording that cannot be made is refused before the game (2); one that stops on the way

@@ -3,6 +3,7 @@
 #include "platform/control.h"
 #include "platform/form.h"
 #include "platform/msgbox.h"
+#include "platform/program.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/plain_window.h"
 #include "platform/qt/precise_wake.h"
@@ -90,12 +91,13 @@ protected:
         centre();
     }
 
-    // A box may take its final size only after it has shown (a busy machine lays it out
-    // late): it is centred again at its new size.
+    // A busy machine may lay a box out only after sway has mapped it, which keeps its
+    // corner where it stands: it is centred again at its new size. (Where X frames the box,
+    // its geometry is in flux while the manager reparents it: its own show centres it.)
     void resizeEvent(QResizeEvent* event) override
     {
         QMessageBox::resizeEvent(event);
-        if (isVisible() && placing())
+        if (desktop_.underSway() && testAttribute(Qt::WA_Mapped) && placing())
             centre();
     }
 
@@ -104,7 +106,7 @@ protected:
     void moveEvent(QMoveEvent* event) override
     {
         QMessageBox::moveEvent(event);
-        if (pos() != centred_ && placing())
+        if (!centring_ && pos() != centred_ && placing())
             putInTheMiddle();
     }
 
@@ -119,7 +121,9 @@ private:
     bool placing() const { return std::chrono::steady_clock::now() - shownAt_ < placementSpell; }
     void centre()
     {
+        centring_ = true; // its own move is no news
         desktop_.centre(*this);
+        centring_ = false;
         centred_ = pos();
         if (desktop_.underSway() && testAttribute(Qt::WA_Mapped))
             putInTheMiddle();
@@ -138,6 +142,7 @@ private:
     const QtDesktop& desktop_;
     QPoint centred_;
     std::optional<QPoint> swayAsked_; // where sway was last told to put it
+    bool centring_ = false;
     std::chrono::steady_clock::time_point shownAt_;
 };
 
@@ -147,6 +152,9 @@ QtBackend::QtBackend()
     : timers_([this](std::function<void()> onWake) { return wakeUp(std::move(onWake)); },
               TickStatistics::instance()),
       desktop_([this] {
+          // The model sees a new screen between two events, where a recording has it:
+          // this may run inside a handler (a window shown reads the panels again).
+          QTimer::singleShot(0, &posted_, [this] { followTheScreen(); });
           // Model positions count from the primary monitor's corner: follow it.
           for (FormPeer* window : windows_)
               window->geometryChanged();
@@ -164,9 +172,20 @@ QtBackend::QtBackend()
     onEveryRoundEnd(roundEnd_, [this] { timers_.settle(); });
     watchForeignChanges({[this](WId id) { nativeWindowDestroyed(id); },
                          [this](WId id) { nativeWindowUnmapped(id); }});
+    screen_ = workAreaSize();
     sightCheck_.setInterval(1000);
     sightCheck_.setTimerType(Qt::CoarseTimer);
     QObject::connect(&sightCheck_, &QTimer::timeout, &posted_, [this] { lookForUnseenWindows(); });
+}
+
+void QtBackend::followTheScreen()
+{
+    const ScreenSize size = workAreaSize();
+    if (size == screen_)
+        return;
+    screen_ = size;
+    if (!replaying() && Program::exists())
+        Program::current().screenChanged(size);
 }
 
 void QtBackend::keepInSight()
@@ -328,13 +347,7 @@ void QtBackend::setClipboardText(const std::string& text)
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-ScreenSize QtBackend::screenSize() const
-{
-    if (replayScreen_)
-        return *replayScreen_;
-    const QSize area = desktop_.workAreaSize();
-    return {area.width(), area.height()};
-}
+ScreenSize QtBackend::screenSize() const { return replayScreen_ ? *replayScreen_ : screen_; }
 
 void QtBackend::quit(int status)
 {

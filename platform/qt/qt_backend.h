@@ -67,6 +67,7 @@ public:
     TimerScheduler& timers() override { return timers_; }
     bool answerOpenBox(int result) override;
     ScreenSize workAreaSize() const override;
+    void replayScreenChanged(ScreenSize size) override { replayScreen_ = size; }
     std::unique_ptr<WakeUp> wakeUp(std::function<void()> onWake) override;
 
     // For the window peers: where the model's positions are on the desktop.
@@ -113,6 +114,7 @@ private:
     void nativeWindowUnmapped(WId id);
     QMessageBox* openBox(WId id) const;
     void lookForUnseenWindows();
+    void followTheScreen();
     // Calls `tell` on the window whose native window is `id`, from the event loop rather
     // than inside Qt's handling of an X event, if it still has that native window then.
     void tellFromTheEventLoop(WId id, void (NativeWindowPeer::*tell)());
@@ -137,6 +139,7 @@ private:
     bool placesRefused_ = false;
     const bool underWeston_;
     std::optional<ScreenSize> replayScreen_;
+    ScreenSize screen_; // the model's, as last told to the program
     std::unique_ptr<ReplayInputRefusal> replayInput_;
 };
 

@@ -55,6 +55,8 @@ enum class Field : std::uint8_t {
     ListIndex,
     Result,
     Status,
+    Width,  // a screen's, in pixels, held in x
+    Height, // held in y
 };
 
 struct Syntax {
@@ -64,7 +66,7 @@ struct Syntax {
 };
 
 // Indexed by EventKind.
-const std::array<Syntax, 12> syntaxes{{
+const std::array<Syntax, 13> syntaxes{{
     {"tick", {Field::Window, Field::Timer}, "a window and its timer"},
     {"move",
      {Field::Window, Field::X, Field::Y, Field::Buttons, Field::Shift},
@@ -79,6 +81,7 @@ const std::array<Syntax, 12> syntaxes{{
     {"answer", {Field::Result}, "a result code"},
     {"signal", {}, "nothing more"},
     {"exit", {Field::Status}, "a status"},
+    {"screen", {Field::Width, Field::Height}, "a width and a height in pixels"},
 }};
 
 const Syntax& syntaxOf(EventKind kind) { return syntaxes[static_cast<std::size_t>(kind)]; }
@@ -299,6 +302,12 @@ void EventReader::readField(Field field, std::size_t index, Event& event) const
     case Field::ListIndex: event.value = integer(index, -1, maxListIndex, "a list index"); break;
     case Field::Result: event.value = integer(index, 1, 7, "a result code"); break;
     case Field::Status: event.value = integer(index, 0, 255, "a status"); break;
+    case Field::Width:
+        event.x = static_cast<float>(integer(index, 1, maxScreenPixels, "a screen's width"));
+        break;
+    case Field::Height:
+        event.y = static_cast<float>(integer(index, 1, maxScreenPixels, "a screen's height"));
+        break;
     }
 }
 
@@ -479,6 +488,8 @@ std::string lineOf(std::int64_t ms, const TakenEvent& event)
         case Field::ListIndex:
         case Field::Result:
         case Field::Status: line.number(std::int64_t{event.value}); break;
+        case Field::Width: line.number(static_cast<std::int64_t>(event.x)); break;
+        case Field::Height: line.number(static_cast<std::int64_t>(event.y)); break;
         }
     }
     return line.finish();

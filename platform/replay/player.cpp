@@ -117,6 +117,14 @@ bool Player::play(const Event& event)
     case EventKind::Signal:
         return stage_.deliver([] { return true; }, [] { Program::current().signalled(); });
     case EventKind::Exit: return exitHolds(event);
+    case EventKind::Screen: {
+        const ScreenSize size{static_cast<int>(event.x), static_cast<int>(event.y)};
+        return stage_.deliver([] { return true; },
+                              [this, size] {
+                                  stage_.setScreen(size);
+                                  Program::current().screenChanged(size);
+                              });
+    }
     default: return deliverInput(event);
     }
 }

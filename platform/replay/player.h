@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/backend.h"
 #include "platform/replay/format.h"
 
 #include <cstddef>
@@ -26,6 +27,9 @@ public:
     virtual bool tick(Timer& timer) = 0;
     // Answers the open message box as its button with that result would.
     virtual bool answerBox(int result) = 0;
+    // The model's screen (Backend::screenSize) is `size` from now on, as recorded. On the
+    // program's thread.
+    virtual void setScreen(ScreenSize size) = 0;
 };
 
 // Plays a recording's events in order on a stage, each as the program took it: a tick to

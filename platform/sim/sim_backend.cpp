@@ -341,6 +341,15 @@ void SimBackend::invoke(std::function<void()> handler)
             [handler = std::move(handler)] { Program::current().dispatch(handler); });
 }
 
+void SimBackend::changeScreen(ScreenSize size)
+{
+    deliver([] { return true; },
+            [this, size] {
+                screen_ = size;
+                Program::current().screenChanged(size);
+            });
+}
+
 // --- Message boxes ----------------------------------------------------------------------
 
 const MessageBoxRequest* SimBackend::openBox() const

@@ -82,6 +82,9 @@ public:
     // Runs a piece of the program's own code on its thread, through the dispatch boundary,
     // as if an event had called it.
     void invoke(std::function<void()> handler);
+    // The window system changes the screen (a monitor's mode, a panel): the program sees
+    // it as its next event, and a recording takes it there, as on a desktop.
+    void changeScreen(ScreenSize size);
 
     // Replays: from now on no timer ticks by itself; a replay::Player says which timer
     // ticks when (this backend is its stage), and the driver sets the clock to each
@@ -148,6 +151,7 @@ public:
     bool deliver(std::function<bool()> accepts, std::function<void()> act) override;
     bool tick(Timer& timer) override;
     bool answerBox(int result) override { return boxOpen() && answer(result); }
+    void setScreen(ScreenSize size) override { screen_ = size; }
 
 private:
     class SimFormPeer;

@@ -2,6 +2,7 @@
 
 #include "platform/form.h"
 #include "platform/msgbox.h"
+#include "platform/program.h"
 #include "platform/tick_statistics.h"
 #include "platform/win32/precise_wake.h"
 #include "platform/win32/win32_window.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr wchar_t ownerClass[] = L"OrvantaOwner";
 constexpr wchar_t boxClass[] = L"#32770"; // a dialog, as MessageBoxW makes one
 constexpr UINT terminationMessage = WM_APP + 2;
+// Posted at a change of the displays: the model sees its new screen between two events.
+constexpr UINT screenMessage = WM_APP + 3;
 
 HWND terminationTarget = nullptr;
 
@@ -58,6 +61,7 @@ Win32Backend::Win32Backend(HINSTANCE instance)
                              nullptr, instance, this);
     SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     timers_.onRoundEnd = [this] { settle(); };
+    screen_ = workAreaSize();
 }
 
 Win32Backend::~Win32Backend()
@@ -238,13 +242,7 @@ void Win32Backend::setClipboardText(const std::string& text)
     CloseClipboard();
 }
 
-ScreenSize Win32Backend::screenSize() const
-{
-    if (replayScreen_)
-        return *replayScreen_;
-    const SIZE area = desktop_.workAreaSize();
-    return {area.cx, area.cy};
-}
+ScreenSize Win32Backend::screenSize() const { return replayScreen_ ? *replayScreen_ : screen_; }
 
 void Win32Backend::quit(int status)
 {
@@ -288,8 +286,21 @@ void Win32Backend::displayChanged()
 {
     if (!desktop_.refresh())
         return;
+    // Sent messages may come inside a handler that waits on the system: the model's
+    // screen changes between two events, where a recording has it.
+    PostMessageW(owner_, screenMessage, 0, 0);
     for (Win32Window* window : windows_)
         window->displayChanged();
+}
+
+void Win32Backend::followTheScreen()
+{
+    const ScreenSize size = workAreaSize();
+    if (size == screen_)
+        return;
+    screen_ = size;
+    if (!replaying() && Program::exists())
+        Program::current().screenChanged(size);
 }
 
 void Win32Backend::onTermination(std::function<void()> stop)
@@ -321,6 +332,7 @@ LRESULT CALLBACK Win32Backend::ownerProcedure(HWND window, UINT message, WPARAM 
         if (backend->onTermination_)
             backend->onTermination_();
         return 0;
+    case screenMessage: backend->followTheScreen(); return 0;
     default: break;
     }
     return DefWindowProcW(window, message, w, l);

@@ -44,6 +44,7 @@ public:
     TimerScheduler& timers() override { return timers_; }
     bool answerOpenBox(int result) override;
     ScreenSize workAreaSize() const override;
+    void replayScreenChanged(ScreenSize size) override { replayScreen_ = size; }
     std::unique_ptr<WakeUp> wakeUp(std::function<void()> onWake) override;
     void replayRoundPlayed() override { settle(); }
 
@@ -79,6 +80,8 @@ public:
     std::function<void()> onSessionEnd;
 
 private:
+    // The model's screen follows the work area, told to the program between two events.
+    void followTheScreen();
     static LRESULT CALLBACK ownerProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     HWND ownerForBox() const;
 
@@ -94,6 +97,7 @@ private:
     bool quit_ = false;
     int status_ = 0;
     std::optional<ScreenSize> replayScreen_;
+    ScreenSize screen_; // the model's, as last told to the program
     std::function<void()> onEscape_;
     std::function<void()> onTermination_;
 };

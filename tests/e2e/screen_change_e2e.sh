@@ -3,13 +3,14 @@
 # keeps to the new floor, a window that the smaller screen would not show at all is
 # brought onto it, and when the screen is large again every window is back where the
 # model has it. An open question that the smaller screen would not show comes onto it.
-# usage: screen_change_e2e.sh <orvanta binary> <artefacts folder>
+# The game's recording holds each change where the game saw it, and replays headless.
+# usage: screen_change_e2e.sh <orvanta binary> <orvanta-sim> <artefacts folder>
 set -euo pipefail
 source "$(dirname "$0")/x11.sh"
-arguments game artefacts -- "$@"
+arguments game sim artefacts -- "$@"
 own_xvfb 1024x768
 
-start_playing "$game"
+start_playing "$game" --record "$artefacts/game.replay"
 expect_place "$board" 0 679 "the score board"
 
 echo "The screen becomes 800 x 600: the board, docked at the old bottom, comes onto it"
@@ -45,4 +46,11 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game ended at No"
 xrandr --output screen --mode 1024x768
 kill -TERM "$game_pid"
 expect_exit 3 0
+
+echo "The recording holds the changes of the screen, in order, and replays to its end"
+changes=$(awk '$2 == "screen" {print $3 "x" $4}' "$artefacts/game.replay" | paste -sd ' ')
+[ "$changes" = "800x600 1024x768 800x600 1024x768" ] ||
+  fail "the recording's changes of the screen are '$changes'"
+"$sim" --replay "$artefacts/game.replay" >"$artefacts/replayed.json" ||
+  fail "the recording does not replay: $(cat "$artefacts/replayed.json")"
 echo "PASS"

@@ -34,6 +34,9 @@ std::string write(const std::vector<ScriptEvent>& events)
         case ScriptEvent::Kind::Click: text += " click"; break;
         case ScriptEvent::Kind::Key: text += " key " + std::to_string(e.key); break;
         case ScriptEvent::Kind::Answer: text += e.yes ? " answer yes" : " answer no"; break;
+        case ScriptEvent::Kind::Screen:
+            text += " screen " + std::to_string(e.width) + ' ' + std::to_string(e.height);
+            break;
         }
         text += '\n';
     }
@@ -49,6 +52,7 @@ bool same(const ScriptEvent& a, const ScriptEvent& b)
     case ScriptEvent::Kind::Key: return a.key == b.key;
     case ScriptEvent::Kind::Answer: return a.yes == b.yes;
     case ScriptEvent::Kind::Click: return true;
+    case ScriptEvent::Kind::Screen: return a.width == b.width && a.height == b.height;
     }
     return false;
 }
@@ -82,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        "a move goes beyond the screen's numbers");
         if (e.kind == ScriptEvent::Kind::Key)
             FUZZ_CHECK(e.key >= 0 && e.key <= 65535, "a key code out of range");
+        if (e.kind == ScriptEvent::Kind::Screen)
+            FUZZ_CHECK(e.width >= 1 && e.width <= 100000 && e.height >= 1 && e.height <= 100000,
+                       "a screen out of range");
     }
 
     const std::vector<ScriptEvent> again = orvanta::sim::parseScript(write(events));

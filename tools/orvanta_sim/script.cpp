@@ -61,8 +61,14 @@ ScriptEvent parseLine(const std::vector<std::string>& w, int line)
         if (arguments != 1 || (w[2] != "yes" && w[2] != "no"))
             fail("answer takes yes or no");
         event.yes = w[2] == "yes";
+    } else if (verb == "screen") {
+        event.kind = ScriptEvent::Kind::Screen;
+        constexpr int most = 100000;
+        if (arguments != 2 || !parseNumber(w[2], event.width) || !parseNumber(w[3], event.height) ||
+            event.width < 1 || event.width > most || event.height < 1 || event.height > most)
+            fail("screen takes a width and a height in pixels, each from 1 to 100000");
     } else {
-        fail("unknown event '" + shortened(verb) + "' (move, click, key or answer)");
+        fail("unknown event '" + shortened(verb) + "' (move, click, key, answer or screen)");
     }
     return event;
 }

@@ -8,12 +8,13 @@ namespace orvanta::sim {
 
 // One line of a play script: what the player does, and when (ms of virtual time).
 struct ScriptEvent {
-    enum class Kind { Move, Click, Key, Answer };
+    enum class Kind { Move, Click, Key, Answer, Screen };
     std::int64_t time = 0;
     Kind kind = Kind::Move;
-    float x = 0, y = 0; // Move: twips from the ball window's top-left corner
-    int key = 0;        // Key: the character code
-    bool yes = false;   // Answer: to the next exit question
+    float x = 0, y = 0;        // Move: twips from the ball window's top-left corner
+    int key = 0;               // Key: the character code
+    bool yes = false;          // Answer: to the next exit question
+    int width = 0, height = 0; // Screen: the screen the window system changes to, in pixels
     int line = 0;
 };
 

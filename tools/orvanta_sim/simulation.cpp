@@ -160,6 +160,7 @@ bool Simulation::deliver(const ScriptEvent& event)
         if (!program_.ended())
             traceLine("clock.Form_KeyPress");
         return true;
+    case ScriptEvent::Kind::Screen: sim_.changeScreen({event.width, event.height}); return false;
     }
     return false;
 }
@@ -276,7 +277,8 @@ int Simulation::playRecording()
 // A played event, in the trace as a scripted game has it.
 void Simulation::traceReplayed(const replay::Event& event)
 {
-    if (event.kind != replay::EventKind::Exit)
+    // What ended the program: the exit line and a change of the screen say nothing of it.
+    if (event.kind != replay::EventKind::Exit && event.kind != replay::EventKind::Screen)
         lastEvent_ = event.kind;
     if (!options_.trace)
         return;
