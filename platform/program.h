@@ -161,4 +161,16 @@ private:
     EventListener* listener_ = nullptr;
 };
 
+// A desktop backend's screen as the model has it (`kept`) follows the window system's
+// (`now`): the program hears of each change, between two events, and a recording takes
+// it; a replay's screen is the recording's, which tells of its own changes.
+inline void followScreen(ScreenSize& kept, ScreenSize now, bool replaying)
+{
+    if (now == kept)
+        return;
+    kept = now;
+    if (!replaying && Program::exists())
+        Program::current().screenChanged(now);
+}
+
 } // namespace platform

@@ -11,7 +11,7 @@ font_packages=(fonts-roboto-slab fonts-bebas-neue fonts-texgyre fonts-leckerli-o
 # Xfce's and KDE's window managers (KWin with its usual window frames), i3, awesome (a
 # manager that frames every window and publishes no work area), Cinnamon's muffin and
 # MATE's marco (with the settings schemas they will not start without), mate-panel,
-# openbox with lxqt-panel, fluxbox, icewm, compiz; headless Wayland sessions
+# openbox with lxqt-panel, fluxbox, icewm, compiz; weston on its X11 backend; headless Wayland sessions
 # with XWayland (and gdbus, to lay out mutter's monitors; sway, with grim for its
 # pictures, run as a user made for the test); the X input and damage
 # extensions, for the benchmark's touch and first frame stamps; the shape extension's, for
@@ -20,7 +20,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils i
   valgrind locales x11-xserver-utils dbus mutter xwayland xfwm4 kwin-x11 kwin-wayland
   kwin-style-breeze i3-wm awesome sway grim jq passwd util-linux libglib2.0-bin libxi-dev
   libxdamage-dev libxext-dev mawk muffin cinnamon-settings-daemon marco mate-settings-daemon-common
-  mate-panel openbox lxqt-panel fluxbox icewm compiz)
+  mate-panel openbox lxqt-panel fluxbox icewm compiz weston)
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, zlib for it and
 # GoogleTest's sources; NSIS makes the installer; Wine runs what it builds; dpkg-query
 # finds the font files that ship beside the program (font_packages); osslsigncode signs
@@ -39,13 +39,13 @@ package_packages=(dpkg-dev lintian desktop-file-utils appstream groff-base binut
 # A script or a test that starts to call a program adds it here.
 test_programs=(cmake:cmake ctest:cmake cpack:cmake ninja:ninja-build g++:g++
   Xvfb:xvfb xdpyinfo:x11-utils xwininfo:x11-utils xprop:x11-utils xdotool:xdotool
-  import:imagemagick identify:imagemagick convert:imagemagick valgrind:valgrind localedef:libc-bin
+  import:imagemagick identify:imagemagick convert:imagemagick compare:imagemagick valgrind:valgrind localedef:libc-bin
   dpkg-deb:dpkg lintian:lintian desktop-file-validate:desktop-file-utils
   appstreamcli:appstream groff:groff-base zcat:gzip readelf:binutils
   stream:imagemagick xrandr:x11-xserver-utils dbus-run-session:dbus gdbus:libglib2.0-bin
   mutter:mutter Xwayland:xwayland xfwm4:xfwm4 kwin_x11:kwin-x11 kwin_wayland:kwin-wayland
   i3:i3-wm awesome:awesome muffin:muffin marco:marco mate-panel:mate-panel openbox:openbox
-  lxqt-panel:lxqt-panel fluxbox:fluxbox icewm:icewm compiz:compiz-core xmessage:x11-utils pgrep:procps mawk:mawk sway:sway swaymsg:sway grim:grim jq:jq
+  lxqt-panel:lxqt-panel fluxbox:fluxbox icewm:icewm compiz:compiz-core xmessage:x11-utils pgrep:procps mawk:mawk sway:sway swaymsg:sway grim:grim jq:jq weston:weston
   xhost:x11-xserver-utils useradd:passwd userdel:passwd setpriv:util-linux flock:util-linux
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix makensis:nsis wine:wine wineboot:wine
   wineserver:wine winepath:wine dpkg-query:dpkg mktemp:coreutils timeout:coreutils

@@ -178,15 +178,7 @@ QtBackend::QtBackend()
     QObject::connect(&sightCheck_, &QTimer::timeout, &posted_, [this] { lookForUnseenWindows(); });
 }
 
-void QtBackend::followTheScreen()
-{
-    const ScreenSize size = workAreaSize();
-    if (size == screen_)
-        return;
-    screen_ = size;
-    if (!replaying() && Program::exists())
-        Program::current().screenChanged(size);
-}
+void QtBackend::followTheScreen() { followScreen(screen_, workAreaSize(), replaying()); }
 
 void QtBackend::keepInSight()
 {

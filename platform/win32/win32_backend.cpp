@@ -293,15 +293,7 @@ void Win32Backend::displayChanged()
         window->displayChanged();
 }
 
-void Win32Backend::followTheScreen()
-{
-    const ScreenSize size = workAreaSize();
-    if (size == screen_)
-        return;
-    screen_ = size;
-    if (!replaying() && Program::exists())
-        Program::current().screenChanged(size);
-}
+void Win32Backend::followTheScreen() { followScreen(screen_, workAreaSize(), replaying()); }
 
 void Win32Backend::onTermination(std::function<void()> stop)
 {
