@@ -44,6 +44,9 @@ answer_box "Exit" Return # No, the default: the game goes on
 sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended at No"
 xrandr --output screen --mode 1024x768
+# Ended only once the game has seen the change: one the game never saw is in no recording.
+expect_place "$board" 0 679 "the score board"
+sleep 0.2
 kill -TERM "$game_pid"
 expect_exit 3 0
 
