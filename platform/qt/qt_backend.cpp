@@ -134,7 +134,8 @@ private:
     {
         if (!desktop_.underSway())
             move(centred_);
-        else if (swayAsked_ != centred_ && swayMoveWindow(winId(), centred_ * devicePixelRatio()))
+        else if (swayAsked_ != centred_ && windowHandle() &&
+                 swayMoveWindow(winId(), nativePlace(*windowHandle(), centred_)))
             swayAsked_ = centred_;
     }
 

@@ -555,23 +555,13 @@ private:
             return;
         } else if (backend_.desktop().underSway()) {
             // sway ignores the move, but takes its own command to the same end, once.
-            if (!swayPlaced_)
-                swayPlaced_ = swayMoveWindow(QtWindow::winId(), nativePlace(*requestedPlace_));
+            if (!swayPlaced_ && QtWindow::windowHandle())
+                swayPlaced_ = swayMoveWindow(
+                    QtWindow::winId(), nativePlace(*QtWindow::windowHandle(), *requestedPlace_));
             return;
         }
         requestedPlace_.reset();
         geometryPending_ = true; // sent at the end of this round of events
-    }
-    // A place on the desktop in the server's pixels: Qt scales each screen's part of the
-    // desktop about that screen's corner.
-    QPoint nativePlace(QPoint place) const
-    {
-        const QScreen* screen = QtWindow::screen();
-        const qreal ratio = QtWindow::devicePixelRatio();
-        if (!screen || ratio == 1)
-            return place;
-        const QPoint corner = screen->geometry().topLeft();
-        return (place - corner) * ratio + corner;
     }
     static constexpr std::chrono::seconds mapPlacementSpell{2};
 

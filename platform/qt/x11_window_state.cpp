@@ -92,6 +92,16 @@ std::optional<QPoint> placeOnScreen(QWindow& window)
     return (native - screenCorner) / ratio + screenCorner;
 }
 
+QPoint nativePlace(const QWindow& window, QPoint place)
+{
+    const QScreen* screen = window.screen();
+    const qreal ratio = window.devicePixelRatio();
+    if (!screen || ratio == 1)
+        return place;
+    const QPoint corner = screen->geometry().topLeft();
+    return (place - corner) * ratio + corner;
+}
+
 bool framedByManager(QWindow& window)
 {
     xcb_connection_t* connection = window.handle() ? x11Connection() : nullptr;

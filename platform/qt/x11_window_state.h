@@ -28,6 +28,10 @@ void castNoShadow(WId window);
 // (in Qt's pixels), asked with a round trip: nothing off X11 or if the server does not say.
 std::optional<QPoint> placeOnScreen(QWindow& window);
 
+// Where a desktop place of Qt's (`place`, on the screen of `window`) is in the server's
+// pixels: the reverse of placeOnScreen's scaling.
+QPoint nativePlace(const QWindow& window, QPoint place);
+
 // Whether a window manager has put a frame round `window` (its _NET_FRAME_EXTENTS are
 // not all 0), asked with a round trip: false off X11, or where the manager does not say.
 bool framedByManager(QWindow& window);
