@@ -25,9 +25,9 @@ int playOnTheDesktop(GameRun& run, DesktopBackend& backend)
     std::optional<platform::PacedReplay> player;
     const std::function<void()> stopReplay = [&player] { player->interrupt(); };
     if (replay)
-        backend.replayOn({replay->header.screenWidth, replay->header.screenHeight}, stopReplay);
+        backend.replayOn(replay->header.screen, stopReplay);
     platform::Program program(backend);
-    std::unique_ptr<platform::EventListener> listener = run.listener(backend.screenSize());
+    std::unique_ptr<platform::EventListener> listener = run.listener(backend.screenLayout());
     program.listen(listener.get());
     if (replay) {
         player.emplace(backend, *replay, replayVocabulary(), run.replayPath());

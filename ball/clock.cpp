@@ -16,6 +16,7 @@ clock::clock() : Form("clock", 960, 960)
     picture = Picture::load("ball.png");
     ShowInTaskbar = true;
     keptOnScreen = false; // where the ball starts is the game's, on every screen
+    fliesOverEveryMonitor = true;
 
     Timer1.onTimer = [this] { Timer1_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };

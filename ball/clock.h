@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/control.h"
+#include "platform/field.h"
 #include "platform/form.h"
 #include "platform/timer.h"
 
@@ -31,7 +32,9 @@ public:
     void Form_KeyPress(int& KeyAscii) override;
 
 private:
+    platform::WindowBox box() const;
     float floorLine() const;
+    float leftLine() const;
     float rightLine() const;
 };
 

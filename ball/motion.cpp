@@ -1,22 +1,19 @@
 #include "ball/clock.h"
 #include "core/modafs.h"
-#include "platform/screen.h"
+#include "platform/field.h"
 
 namespace orvanta {
 
-using platform::Screen;
+// The ball's edges where it is: on the screen alone its bottom and its left and right
+// edges; on all monitors the floor below it and the walls beside it where no monitor
+// goes on. Each is a single-precision value, compared as it is.
+platform::WindowBox clock::box() const { return {Left, Top, Width, Height}; }
 
-// The Top at which the ball lies on the bottom of the screen, and the Left at which it
-// touches the right edge; each rounded to single precision before it is compared.
-float clock::floorLine() const
-{
-    return static_cast<float>(static_cast<double>(Screen.Height) - Height.get());
-}
+float clock::floorLine() const { return platform::currentField().floorLine(box()); }
 
-float clock::rightLine() const
-{
-    return static_cast<float>(static_cast<double>(Screen.Width) - Width.get());
-}
+float clock::leftLine() const { return platform::currentField().leftLine(box()); }
+
+float clock::rightLine() const { return platform::currentField().rightLine(box()); }
 
 void clock::Timer1_Timer()
 {
@@ -31,11 +28,11 @@ void clock::Timer3_Timer()
     // Each rule reads the position afresh and sees what the rules before it changed.
     if (floorLine() < Top) { // sunk below the bottom: bounce, losing speed
         afs.BallSpeedY = Integer::fromReal(-(afs.BallSpeedY.value() / 1.2));
-        Top = Screen.Height - Height;
+        Top = floorLine();
     }
     if (floorLine() > Top) // above the floor: gravity; exactly on it: none
         afs.BallSpeedY = afs.BallSpeedY + 5;
-    if (Left < 0)
+    if (Left < leftLine())
         afs.BallSpeedX = 100;
     if (rightLine() < Left)
         afs.BallSpeedX = -100;

@@ -32,10 +32,36 @@ public:
     virtual void openList(Control& list) = 0;
 };
 
-struct ScreenSize {
+// One monitor's work area, in logical pixels of the desktop.
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenArea&) const = default;
+};
+
+// The model's screen: the primary monitor's work area, where the windows stand and from
+// whose top-left corner the model counts. In a game on all monitors also every monitor's
+// work area, where the ball flies.
+struct ScreenLayout {
+    ScreenLayout() = default;
+    ScreenLayout(int screenWidth, int screenHeight) : width(screenWidth), height(screenHeight) {}
+
     int width = 0; // logical pixels
     int height = 0;
-    bool operator==(const ScreenSize&) const = default;
+    // Every monitor's work area, the primary's first, in the desktop's pixels; empty in a
+    // game on the primary monitor alone.
+    std::vector<ScreenArea> areas;
+    bool operator==(const ScreenLayout&) const = default;
+
+    // One layout of every monitor: the primary's work area gives the screen's size.
+    static ScreenLayout ofAreas(std::vector<ScreenArea> areas)
+    {
+        ScreenLayout layout(areas.front().width, areas.front().height);
+        layout.areas = std::move(areas);
+        return layout;
+    }
 };
 
 // The primitives a backend supplies. platform/ builds the event model on them.
@@ -57,7 +83,7 @@ public:
     // The system clipboard's text, UTF-8 (empty if it holds none), and setting it.
     virtual std::string clipboardText() const = 0;
     virtual void setClipboardText(const std::string& text) = 0;
-    virtual ScreenSize screenSize() const = 0;
+    virtual const ScreenLayout& screenLayout() const = 0;
     // The program has ended: every window goes, every loop and box is left.
     virtual void quit(int status) = 0;
 };

@@ -47,6 +47,10 @@ public:
     // it, as for a window the player must read or click; not a window whose place is the
     // game's state.
     bool keptOnScreen = true;
+    // In a game on all monitors the window flies over all of them, and one that no
+    // monitor shows any more (its monitor went away) comes back at the nearest place
+    // where it lies wholly in the field: the ball.
+    bool fliesOverEveryMonitor = false;
     FormIcon icon = FormIcon::Ball;
     Colour BackColor = colours::windowBackground;
     Picture picture; // drawn at its own size from the top-left corner

@@ -1,6 +1,8 @@
 #include "platform/program.h"
 
+#include "platform/form.h"
 #include "platform/message_box.h"
+#include "platform/screen_areas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -119,6 +121,41 @@ void Program::tookAnswer(int result)
     // A box closed by the program's end has no answer.
     if (result != 0)
         took(TakenEvent::of(EventKind::Answer).with(result));
+}
+
+void Program::screenChanged(const ScreenLayout& layout)
+{
+    if (layout.areas.empty()) {
+        took(TakenEvent::of(EventKind::Screen)
+                 .at(static_cast<float>(layout.width), static_cast<float>(layout.height)));
+    } else {
+        const std::string areas = areasText(layout.areas);
+        took(TakenEvent::of(EventKind::Monitors).typed(areas));
+    }
+    if (field().ofMonitors())
+        dispatch([this] { bringBackIntoTheField(); });
+}
+
+void Program::bringBackIntoTheField()
+{
+    const Field& field = this->field();
+    for (LoadedWindow* window : loaded_) {
+        Form& form = window->form();
+        const WindowBox box{form.Left, form.Top, form.Width, form.Height};
+        if (!form.fliesOverEveryMonitor || field.touches(box))
+            continue;
+        const WindowBox place = field.nearestPlace(box);
+        form.Left = place.left;
+        form.Top = place.top;
+    }
+}
+
+const Field& Program::field() const
+{
+    const ScreenLayout& layout = backend_.screenLayout();
+    if (!field_ || field_->first != layout)
+        field_.emplace(layout, Field(layout));
+    return field_->second;
 }
 
 void Program::signalled()

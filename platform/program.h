@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/field.h"
 #include "platform/runtime_error.h"
 #include "platform/taken_events.h"
 
@@ -123,14 +124,13 @@ public:
     }
     // SIGINT or SIGTERM: the program ends as EndProgram would, with status 0.
     void signalled();
-    // The backend's screen (Backend::screenSize) is `size` from now on: a monitor, its
-    // mode or a panel changed. Told between two events, where the model first sees it, so
-    // that a recording holds it there too.
-    void screenChanged(ScreenSize size)
-    {
-        took(TakenEvent::of(EventKind::Screen)
-                 .at(static_cast<float>(size.width), static_cast<float>(size.height)));
-    }
+    // The backend's screen (Backend::screenLayout) is `layout` from now on: a monitor,
+    // its mode or a panel changed. Told between two events, where the model first sees
+    // it, so that a recording holds it there too; then the windows that fly over every
+    // monitor come back into the field (Form::fliesOverEveryMonitor).
+    void screenChanged(const ScreenLayout& layout);
+    // The field of the backend's screen as it is now.
+    const Field& field() const;
 
 private:
     struct Single {
@@ -140,6 +140,7 @@ private:
     };
 
     void fail(const RuntimeError& error);
+    void bringBackIntoTheField();
     void tookAnswer(int result);
     void finish(int status);
     void stopTimers();
@@ -159,12 +160,14 @@ private:
     int exitStatus_ = 0;
     std::optional<RuntimeError> error_;
     EventListener* listener_ = nullptr;
+    // The field of the screen last asked about, kept while the screen stays.
+    mutable std::optional<std::pair<ScreenLayout, Field>> field_;
 };
 
 // A desktop backend's screen as the model has it (`kept`) follows the window system's
 // (`now`): the program hears of each change, between two events, and a recording takes
 // it; a replay's screen is the recording's, which tells of its own changes.
-inline void followScreen(ScreenSize& kept, ScreenSize now, bool replaying)
+inline void followScreen(ScreenLayout& kept, ScreenLayout now, bool replaying)
 {
     if (now == kept)
         return;

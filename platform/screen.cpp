@@ -7,7 +7,7 @@ namespace platform {
 
 ScreenDimension::operator float() const
 {
-    const ScreenSize size = Program::current().backend().screenSize();
+    const ScreenLayout& size = Program::current().backend().screenLayout();
     return static_cast<float>(horizontal_ ? size.width : size.height) * twipsPerPixel;
 }
 

@@ -11,19 +11,20 @@
 namespace platform {
 
 enum class EventKind : std::uint8_t {
-    Tick,   // a timer of a window: window, item = timer
-    Move,   // the pointer over a window: window, x, y, value = buttons, shift
-    Click,  // window, x, y
-    Key,    // a key with a character for the window: window, value = code
-    Access, // Alt and a letter: window, value = the letter
-    Close,  // a close request from the window system: window
-    Type,   // the text a text box now holds: window, item = box, text
-    Pick,   // an item of a list: window, item = list, value = index
-    Press,  // a button clicked or pressed with a key: window, item = button
-    Answer, // the open message box answered: value = result code
-    Signal, // SIGINT or SIGTERM
-    Exit,   // the program ended: value = status
-    Screen, // the model's screen changed: x, y = its width and height in pixels
+    Tick,     // a timer of a window: window, item = timer
+    Move,     // the pointer over a window: window, x, y, value = buttons, shift
+    Click,    // window, x, y
+    Key,      // a key with a character for the window: window, value = code
+    Access,   // Alt and a letter: window, value = the letter
+    Close,    // a close request from the window system: window
+    Type,     // the text a text box now holds: window, item = box, text
+    Pick,     // an item of a list: window, item = list, value = index
+    Press,    // a button clicked or pressed with a key: window, item = button
+    Answer,   // the open message box answered: value = result code
+    Signal,   // SIGINT or SIGTERM
+    Exit,     // the program ended: value = status
+    Screen,   // the model's screen changed: x, y = its width and height in pixels
+    Monitors, // the monitors of a game on all of them changed: text = their work areas
 };
 
 // One event as the program took it, by the names of what it went to, built as

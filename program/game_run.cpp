@@ -157,11 +157,11 @@ bool GameRun::openFiles()
     return files_->recording != nullptr;
 }
 
-std::unique_ptr<platform::EventListener> GameRun::listener(platform::ScreenSize screen)
+std::unique_ptr<platform::EventListener> GameRun::listener(const platform::ScreenLayout& screen)
 {
     if (!files_)
         return nullptr;
-    const platform::replay::Header header{screen.width, screen.height, programVersion()};
+    const platform::replay::Header header{screen, programVersion()};
     const auto files = std::move(files_);
     if (files->recording)
         return std::make_unique<platform::replay::Recorder>(std::move(files->recording),

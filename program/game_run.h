@@ -45,7 +45,7 @@ public:
 
     // What listens to the program on a screen of that size: the recorder, or the kept game
     // that records and files it; null when the game is written nowhere. Once.
-    std::unique_ptr<platform::EventListener> listener(platform::ScreenSize screen);
+    std::unique_ptr<platform::EventListener> listener(const platform::ScreenLayout& screen);
 
 private:
     struct Files;

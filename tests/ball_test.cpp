@@ -57,7 +57,7 @@ TEST_F(RefusedShape, ARegionTheWindowRefusesIsReleasedAndTheWindowStaysSquare)
 // The ball's place is the game's: no screen moves its start, not even one too short for
 // it, where the first physics tick then puts it on the floor as it would any ball below.
 struct Start {
-    ScreenSize screen;
+    ScreenLayout screen;
     float topAfterFirstTick;
     int speedAfterFirstTick;
 };

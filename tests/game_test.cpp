@@ -50,7 +50,7 @@ TEST_F(Game, StartShowsHoopAndBoardThenTheShapedBallAndRunsInsideItsModalShow)
 }
 
 struct Placement {
-    ScreenSize screen;
+    ScreenLayout screen;
     float boardTop, hoopLeft, hoopTop;
 };
 

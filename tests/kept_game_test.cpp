@@ -67,11 +67,11 @@ protected:
         ASSERT_TRUE(store && store->begin(recording, why)) << why;
         auto output = replay::Output::open(recording, why);
         ASSERT_TRUE(output) << why;
-        kept.emplace(std::move(store), recording,
-                     std::make_unique<replay::Recorder>(std::move(output), recording,
-                                                        "kept_game_test",
-                                                        replay::Header{1024, 768, programVersion()},
-                                                        [this] { return sim.now(); }));
+        kept.emplace(
+            std::move(store), recording,
+            std::make_unique<replay::Recorder>(std::move(output), recording, "kept_game_test",
+                                               replay::Header{{1024, 768}, programVersion()},
+                                               [this] { return sim.now(); }));
         program.listen(&*kept);
     }
     void TearDown() override

@@ -72,18 +72,27 @@ TEST(ReplayFile, EveryKindOfEventReadsBackAsWritten)
         "5000 key clock 27\n"
         "5001 close Form1\n"
         "5001 screen 1280 984\n"
+        "5001 monitors 1280x984+0+0,1024x768-1024+100\n"
         "5002 signal\n"
         "5002 exit 0\n";
     const Replay replay = read(header + events);
-    EXPECT_EQ(replay.header.screenWidth, 1024);
-    EXPECT_EQ(replay.header.screenHeight, 768);
+    EXPECT_EQ(replay.header.screen.width, 1024);
+    EXPECT_EQ(replay.header.screen.height, 768);
     EXPECT_EQ(replay.header.programVersion, "1.0.0");
-    ASSERT_EQ(replay.texts.size(), 2u);
+    ASSERT_EQ(replay.texts.size(), 3u);
     EXPECT_EQ(replay.texts[0], "Zo\u00eb \U0001F3C0\\");
     std::string written = headerLine(replay.header);
     for (const Event& event : replay.events)
         written += eventLine(event, orvanta::replayVocabulary(), replay.texts);
     EXPECT_EQ(written, header + events);
+
+    // A game on all monitors names their layout after the screen, the primary's area.
+    const std::string onMonitors = "orvanta-replay 1 screen 1920x1050 monitors "
+                                   "1920x1050+0+30,1280x1024+1920+0 program 1.0.0\n";
+    const Replay all = read(onMonitors + "10 signal\n");
+    ASSERT_EQ(all.header.screen.areas.size(), 2u);
+    EXPECT_EQ(all.header.screen.areas[1], (platform::ScreenArea{1920, 0, 1280, 1024}));
+    EXPECT_EQ(headerLine(all.header), onMonitors);
 }
 
 // A recording cut short may end in a part of a line, and in the zero bytes of the space
@@ -112,6 +121,12 @@ TEST(ReplayFile, RefusesABadFileAtTheLineThatIsWrong)
         {"orvanta-replay 1 screen 0x768 program 1.0.0\n", 1, "the screen must be"},
         {"orvanta-replay 1 screen 99999999999x768 program 1.0.0\n", 1, "the screen must be"},
         {"orvanta-replay 1 screen 1024x768\n", 1, "the first line must read"},
+        {"orvanta-replay 1 screen 1024x768 monitors 1024x768 program 1.0.0\n", 1,
+         "a layout of monitors: each monitor must be"},
+        {"orvanta-replay 1 screen 1024x768 monitors 800x600+0+0 program 1.0.0\n", 1,
+         "the screen must be the first monitor's work area"},
+        {"orvanta-replay 1 screen 1024x768 screens 1024x768+0+0 program 1.0.0\n", 1,
+         "the first line must read"},
         {header + tick + "20 tick nowhere Timer1\n", 3, "no window of the program is named 'nowhere'"},
         {header + "20 tick clock Timer2\n", 2, "has no timer named 'Timer2'"},
         {header + "20 press clock Command1\n", 2, "has no button named 'Command1'"},
@@ -136,6 +151,8 @@ TEST(ReplayFile, RefusesABadFileAtTheLineThatIsWrong)
         {header + "20 screen 0 768\n", 2, "a screen's width must be"},
         {header + "20 screen 1024 100001\n", 2, "a screen's height must be"},
         {header + "20 screen 1024x768\n", 2, "screen takes a width and a height"},
+        {header + "20 monitors 1024x768+0+0,\n", 2, "a layout of monitors: each monitor"},
+        {header + "20 monitors 1024 768\n", 2, "monitors takes the monitors' work areas"},
         {header + "20 type frmSplash1 text1 Ann\n", 2, "must start with '='"},
         {header + "20 type frmSplash1 text1 =\\x4\n", 2, "two hex digits"},
         {header + "20 type frmSplash1 text1 =\\xff\n", 2, "not UTF-8"},
@@ -227,15 +244,16 @@ TEST(ReplayFile, ReadsPlainOrGzipWithinTheLimitOrSaysWhy)
     }
 
     // Refused at once, what would keep the reader waiting or reading for ever among them.
-    std::vector<std::pair<std::string, std::string>> unreadable{
+    std::vector<std::pair<std::string, std::string>> unreadable
+    {
         {pathFor("missing"), "cannot be read: No such file or directory"},
-        {::testing::TempDir(), "cannot be read: is a folder"},
+            {::testing::TempDir(), "cannot be read: is a folder"},
 #if defined(_WIN32)
-        {"COM1", "cannot be read: is a device, not a file"},
-        {"NUL", "cannot be read: is a device, not a file"},
+            {"COM1", "cannot be read: is a device, not a file"},
+            {"NUL", "cannot be read: is a device, not a file"},
 #else
-        {"/dev/null", "cannot be read: is a device, not a file"},
-        {"/dev/zero", "cannot be read: is a device, not a file"},
+            {"/dev/null", "cannot be read: is a device, not a file"},
+            {"/dev/zero", "cannot be read: is a device, not a file"},
 #endif
     };
 #if defined(__unix__)

@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 struct EndPlace {
-    ScreenSize screen;
+    ScreenLayout screen;
     float left, top;
 };
 

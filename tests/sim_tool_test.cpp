@@ -266,6 +266,50 @@ TEST(SimTool, AChangeOfTheScreenIsRecordedAndReplayed)
     EXPECT_NE(unchanged.out, played.out) << "the change of the screen changed nothing";
 }
 
+// A game on all monitors is recorded with its layout and each change of it, and replays
+// tick for tick; the trace's places are the layout's pixels. On one monitor it is the
+// game on the screen alone.
+TEST(SimTool, AGameOnAllMonitorsIsRecordedWithItsLayoutAndReplayed)
+{
+    const std::string recording = ::testing::TempDir() + "monitors.replay";
+    // knocked right, across to the monitor right of the primary, which then goes
+    const std::string script =
+        scriptFile("monitors.txt", "5000 move 0 480\n5400 move 0 480\n6000 monitors "
+                                   "1024x768+1280+0,1280x1024+0+0,800x600+2304+0\n7500 monitors "
+                                   "1024x768+1280+0\n9000 key 27\n9500 answer yes\n");
+    const ToolRun played = runTool("--trace --monitors 1024x768+1280+0,1280x1024+2304+0 "
+                                   "--script " +
+                                   script + " --record " + recording);
+    ASSERT_EQ(played.status, 0) << played.out;
+    const std::string file = readFile(recording);
+    EXPECT_EQ(file.rfind("orvanta-replay 1 screen 1024x768 monitors "
+                         "1024x768+1280+0,1280x1024+2304+0 program ",
+                         0),
+              0u)
+        << file.substr(0, file.find('\n'));
+    for (const char* line : {"\n6000 monitors 1024x768+1280+0,1280x1024+0+0,800x600+2304+0\n",
+                             "\n7500 monitors 1024x768+1280+0\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line;
+    // The ball was on the second monitor, past the primary's right edge (x from 2304 on),
+    // and came back onto the primary when that monitor went.
+    const auto xAt = [&](const std::string& trace, const std::string& at) {
+        const std::size_t line = trace.find("{\"t\":" + at + ",\"h\":\"clock.Timer1\"");
+        const std::size_t x = trace.find("\"x\":", line);
+        return line == std::string::npos ? -1 : std::stoi(trace.substr(x + 4));
+    };
+    EXPECT_GT(xAt(played.out, "5900"), 2304);
+    EXPECT_LE(xAt(played.out, "7510"), 1280 + 1024 - 64 + 7);
+    EXPECT_GE(xAt(played.out, "7510"), 1280);
+
+    const ToolRun replayed = runTool("--trace --replay " + recording);
+    EXPECT_EQ(replayed.status, 0);
+    EXPECT_EQ(replayed.out, played.out);
+
+    const std::string knocks = scriptFile("knocks.txt", "5000 move 0 480\n6000 move 900 100\n");
+    EXPECT_EQ(runTool("--trace --monitors 1024x768+0+0 --script " + knocks).out,
+              runTool("--trace --screen 1024x768 --script " + knocks).out);
+}
+
 // A recording that cannot be made is refused before the game (2); one that stops on the way
 // says why once, plays on, fails the run (1), and keeps what it had, up to a whole line.
 TEST(SimTool, ARecordingThatCannotBeWrittenSaysWhy)

@@ -285,7 +285,7 @@ int QtBackend::messageBox(const MessageBoxRequest& request)
     return request.buttons[static_cast<std::size_t>(clicked - buttons.begin())].result;
 }
 
-ScreenSize QtBackend::workAreaSize() const
+ScreenLayout QtBackend::workAreaSize() const
 {
     const QSize size = desktop_.workAreaSize();
     return {size.width(), size.height()};
@@ -309,7 +309,7 @@ bool QtBackend::answerOpenBox(int result)
     return false;
 }
 
-void QtBackend::replayOn(ScreenSize recordedScreen, std::function<void()> onEscape)
+void QtBackend::replayOn(ScreenLayout recordedScreen, std::function<void()> onEscape)
 {
     replayScreen_ = recordedScreen;
     replayInput_ = std::make_unique<ReplayInputRefusal>(std::move(onEscape));
@@ -340,7 +340,10 @@ void QtBackend::setClipboardText(const std::string& text)
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-ScreenSize QtBackend::screenSize() const { return replayScreen_ ? *replayScreen_ : screen_; }
+const ScreenLayout& QtBackend::screenLayout() const
+{
+    return replayScreen_ ? *replayScreen_ : screen_;
+}
 
 void QtBackend::quit(int status)
 {

@@ -59,15 +59,15 @@ public:
     void beep() override;
     std::string clipboardText() const override;
     void setClipboardText(const std::string& text) override;
-    ScreenSize screenSize() const override;
+    const ScreenLayout& screenLayout() const override;
     void quit(int status) override;
 
     // ReplayHost
     bool hasQuit() const override { return quit_; }
     TimerScheduler& timers() override { return timers_; }
     bool answerOpenBox(int result) override;
-    ScreenSize workAreaSize() const override;
-    void replayScreenChanged(ScreenSize size) override { replayScreen_ = size; }
+    ScreenLayout workAreaSize() const override;
+    void replayScreenChanged(ScreenLayout size) override { replayScreen_ = size; }
     std::unique_ptr<WakeUp> wakeUp(std::function<void()> onWake) override;
 
     // For the window peers: where the model's positions are on the desktop.
@@ -77,7 +77,7 @@ public:
     // Replays: the timers tick only when the player makes them, the model's screen is the
     // recorded one, and the player's own input is refused but for Escape (`onEscape`).
     // Call before the program starts.
-    void replayOn(ScreenSize recordedScreen, std::function<void()> onEscape);
+    void replayOn(ScreenLayout recordedScreen, std::function<void()> onEscape);
     bool replaying() const { return replayScreen_.has_value(); }
 
     // The desktop's end of the program: SIGINT, SIGTERM and a hang-up call `stop`, and the
@@ -138,8 +138,8 @@ private:
     bool quit_ = false;
     bool placesRefused_ = false;
     const bool underWeston_;
-    std::optional<ScreenSize> replayScreen_;
-    ScreenSize screen_; // the model's, as last told to the program
+    std::optional<ScreenLayout> replayScreen_;
+    ScreenLayout screen_; // the model's, as last told to the program
     std::unique_ptr<ReplayInputRefusal> replayInput_;
 };
 

@@ -23,13 +23,13 @@ void PacedReplay::start()
 {
     // The model's screen is the recorded one: on a smaller screen some windows may stand
     // off this one, and the player should know why.
-    const ScreenSize here = host_.workAreaSize();
-    if (header_.screenWidth > here.width || header_.screenHeight > here.height)
+    const ScreenLayout here = host_.workAreaSize();
+    if (header_.screen.width > here.width || header_.screen.height > here.height)
         std::fprintf(stderr,
                      "orvanta: %s: recorded on a %dx%d screen, larger than this one (%dx%d): "
                      "windows past its edges do not show\n",
-                     text::shownFileName(path_).c_str(), header_.screenWidth, header_.screenHeight,
-                     here.width, here.height);
+                     text::shownFileName(path_).c_str(), header_.screen.width,
+                     header_.screen.height, here.width, here.height);
     started_ = WakeUp::Clock::now();
     wake_->wakeAt(started_);
 }

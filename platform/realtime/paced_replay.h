@@ -25,9 +25,9 @@ public:
     // Answers the innermost open message box as its button with that result would.
     virtual bool answerOpenBox(int result) = 0;
     // The screen the windows stand on, in the model's pixels.
-    virtual ScreenSize workAreaSize() const = 0;
+    virtual ScreenLayout workAreaSize() const = 0;
     // The replayed model's screen is `size` from now on: the recording says it changed.
-    virtual void replayScreenChanged(ScreenSize size) = 0;
+    virtual void replayScreenChanged(ScreenLayout size) = 0;
     virtual std::unique_ptr<WakeUp> wakeUp(std::function<void()> onWake) = 0;
     // After each round of the recording's events, before the thread waits again.
     virtual void replayRoundPlayed() {}
@@ -73,7 +73,7 @@ private:
     bool deliver(std::function<bool()> accepts, std::function<void()> act) override;
     bool tick(Timer& timer) override;
     bool answerBox(int result) override;
-    void setScreen(ScreenSize size) override { host_.replayScreenChanged(size); }
+    void setScreen(ScreenLayout size) override { host_.replayScreenChanged(size); }
 
     std::int64_t elapsedMs() const;
     void playDue();

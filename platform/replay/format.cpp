@@ -2,6 +2,7 @@
 #include "platform/replay/file_open.h"
 
 #include "platform/replay/gzip.h"
+#include "platform/screen_areas.h"
 #include "text/utf8.h"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ enum class Field : std::uint8_t {
     Status,
     Width,  // a screen's, in pixels, held in x
     Height, // held in y
+    Layout, // the monitors' work areas, one word, held as a text
 };
 
 struct Syntax {
@@ -66,7 +68,7 @@ struct Syntax {
 };
 
 // Indexed by EventKind.
-const std::array<Syntax, 13> syntaxes{{
+const std::array<Syntax, 14> syntaxes{{
     {"tick", {Field::Window, Field::Timer}, "a window and its timer"},
     {"move",
      {Field::Window, Field::X, Field::Y, Field::Buttons, Field::Shift},
@@ -82,6 +84,7 @@ const std::array<Syntax, 13> syntaxes{{
     {"signal", {}, "nothing more"},
     {"exit", {Field::Status}, "a status"},
     {"screen", {Field::Width, Field::Height}, "a width and a height in pixels"},
+    {"monitors", {Field::Layout}, "the monitors' work areas, WIDTHxHEIGHT+X+Y,..."},
 }};
 
 const Syntax& syntaxOf(EventKind kind) { return syntaxes[static_cast<std::size_t>(kind)]; }
@@ -308,6 +311,14 @@ void EventReader::readField(Field field, std::size_t index, Event& event) const
     case Field::Height:
         event.y = static_cast<float>(integer(index, 1, maxScreenPixels, "a screen's height"));
         break;
+    case Field::Layout: {
+        const ParsedAreas layout = parseAreas(words_[index], maxScreenPixels);
+        if (!layout.error.empty())
+            fail("a layout of monitors: " + layout.error);
+        event.value = static_cast<std::int32_t>(texts_.size());
+        texts_.emplace_back(words_[index]);
+        break;
+    }
     }
 }
 
@@ -326,9 +337,12 @@ Header readHeader(std::string_view line)
     const std::string version = std::to_string(formatVersion);
     if (words.size() < 2 || words[1] != version)
         return fail("a replay of another format version; this program reads version " + version);
-    if (words.size() != 6 || words[2] != "screen" || words[4] != "program")
+    // On all monitors their layout follows the screen, the primary's work area.
+    const bool monitors = words.size() == 8 && words[4] == "monitors";
+    const std::size_t program = monitors ? 6 : 4;
+    if ((words.size() != 6 && !monitors) || words[2] != "screen" || words[program] != "program")
         return fail("the first line must read '" + std::string(formatName) + " " + version +
-                    " screen WIDTHxHEIGHT program VERSION'");
+                    " screen WIDTHxHEIGHT [monitors LAYOUT] program VERSION'");
     Header header;
     const std::string_view size = words[3];
     const std::size_t x = size.find('x');
@@ -337,13 +351,22 @@ Header readHeader(std::string_view line)
         return error == std::errc{} && end == word.data() + word.size() && value >= 1 &&
                value <= maxScreenPixels;
     };
-    if (x == std::string_view::npos || !dimension(size.substr(0, x), header.screenWidth) ||
-        !dimension(size.substr(x + 1), header.screenHeight))
+    if (x == std::string_view::npos || !dimension(size.substr(0, x), header.screen.width) ||
+        !dimension(size.substr(x + 1), header.screen.height))
         return fail("the screen must be WIDTHxHEIGHT in pixels, each from 1 to " +
                     std::to_string(maxScreenPixels));
-    if (words[5].size() > 64)
+    if (monitors) {
+        ParsedAreas layout = parseAreas(words[5], maxScreenPixels);
+        if (!layout.error.empty())
+            return fail("a layout of monitors: " + layout.error);
+        if (layout.areas.front().width != header.screen.width ||
+            layout.areas.front().height != header.screen.height)
+            return fail("the screen must be the first monitor's work area");
+        header.screen.areas = std::move(layout.areas);
+    }
+    if (words[program + 1].size() > 64)
         return fail("the program version is too long");
-    header.programVersion = words[5];
+    header.programVersion = words[program + 1];
     return header;
 }
 
@@ -415,9 +438,12 @@ Replay readReplayFile(const std::string& path, const Vocabulary& vocabulary)
 
 std::string headerLine(const Header& header)
 {
-    return std::string(formatName) + ' ' + std::to_string(formatVersion) + " screen " +
-           std::to_string(header.screenWidth) + 'x' + std::to_string(header.screenHeight) +
-           " program " + header.programVersion + '\n';
+    std::string line = std::string(formatName) + ' ' + std::to_string(formatVersion) + " screen " +
+                       std::to_string(header.screen.width) + 'x' +
+                       std::to_string(header.screen.height);
+    if (!header.screen.areas.empty())
+        line += " monitors " + areasText(header.screen.areas);
+    return line + " program " + header.programVersion + '\n';
 }
 
 LineWriter::LineWriter(std::int64_t ms, std::string_view verb)
@@ -490,6 +516,7 @@ std::string lineOf(std::int64_t ms, const TakenEvent& event)
         case Field::Status: line.number(std::int64_t{event.value}); break;
         case Field::Width: line.number(static_cast<std::int64_t>(event.x)); break;
         case Field::Height: line.number(static_cast<std::int64_t>(event.y)); break;
+        case Field::Layout: line.word(event.text); break;
         }
     }
     return line.finish();
@@ -515,7 +542,7 @@ std::string eventLine(const Event& event, const Vocabulary& vocabulary,
         default: break;
         }
     }
-    if (event.kind == EventKind::Type)
+    if (event.kind == EventKind::Type || event.kind == EventKind::Monitors)
         taken.text = texts.at(static_cast<std::size_t>(event.value));
     return lineOf(event.ms, taken);
 }

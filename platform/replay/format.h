@@ -4,6 +4,7 @@
 // since the recording started. Written by the recorder as the game goes; read back for a
 // replay. Plain C++ with no Qt, so that the reader can be fuzzed alone.
 
+#include "platform/backend.h"
 #include "platform/taken_events.h"
 
 #include <cstdint>
@@ -37,8 +38,7 @@ struct WindowNames {
 using Vocabulary = std::vector<WindowNames>;
 
 struct Header {
-    int screenWidth = 0; // logical pixels
-    int screenHeight = 0;
+    ScreenLayout screen; // logical pixels; the monitors' too in a game on all of them
     std::string programVersion;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/replay/player.h"
+#include "platform/screen_areas.h"
 
 #include "platform/control.h"
 #include "platform/form.h"
@@ -87,6 +88,15 @@ bool exitHolds(const Event& event)
 
 } // namespace
 
+// The screen a `screen` or `monitors` line tells of (read and checked with the file).
+ScreenLayout Player::layoutOf(const Event& event) const
+{
+    if (event.kind == EventKind::Screen)
+        return {static_cast<int>(event.x), static_cast<int>(event.y)};
+    const std::string& text = replay_.texts.at(static_cast<std::size_t>(event.value));
+    return ScreenLayout::ofAreas(parseAreas(text, maxScreenPixels).areas);
+}
+
 Player::Player(Stage& stage, const Replay& replay, const Vocabulary& vocabulary, std::string path)
     : stage_(stage), replay_(replay), vocabulary_(vocabulary), path_(std::move(path))
 {
@@ -117,12 +127,13 @@ bool Player::play(const Event& event)
     case EventKind::Signal:
         return stage_.deliver([] { return true; }, [] { Program::current().signalled(); });
     case EventKind::Exit: return exitHolds(event);
-    case EventKind::Screen: {
-        const ScreenSize size{static_cast<int>(event.x), static_cast<int>(event.y)};
+    case EventKind::Screen:
+    case EventKind::Monitors: {
+        const ScreenLayout layout = layoutOf(event);
         return stage_.deliver([] { return true; },
-                              [this, size] {
-                                  stage_.setScreen(size);
-                                  Program::current().screenChanged(size);
+                              [this, layout] {
+                                  stage_.setScreen(layout);
+                                  Program::current().screenChanged(layout);
                               });
     }
     default: return deliverInput(event);

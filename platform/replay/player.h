@@ -29,7 +29,7 @@ public:
     virtual bool answerBox(int result) = 0;
     // The model's screen (Backend::screenSize) is `size` from now on, as recorded. On the
     // program's thread.
-    virtual void setScreen(ScreenSize size) = 0;
+    virtual void setScreen(ScreenLayout size) = 0;
 };
 
 // Plays a recording's events in order on a stage, each as the program took it: a tick to
@@ -60,6 +60,7 @@ public:
 private:
     bool play(const Event& event);
     bool deliverInput(const Event& event);
+    ScreenLayout layoutOf(const Event& event) const;
 
     Stage& stage_;
     const Replay& replay_;

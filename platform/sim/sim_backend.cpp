@@ -49,7 +49,7 @@ private:
     Form& form_;
 };
 
-SimBackend::SimBackend(ScreenSize screen) : screen_(screen) {}
+SimBackend::SimBackend(ScreenLayout screen) : screen_(screen) {}
 
 SimBackend::~SimBackend() { stop(); }
 
@@ -341,7 +341,7 @@ void SimBackend::invoke(std::function<void()> handler)
             [handler = std::move(handler)] { Program::current().dispatch(handler); });
 }
 
-void SimBackend::changeScreen(ScreenSize size)
+void SimBackend::changeScreen(ScreenLayout size)
 {
     deliver([] { return true; },
             [this, size] {

@@ -39,7 +39,7 @@ enum class EditCommand;
 // still suspended inside the ball window's modal show.
 class SimBackend final : public Backend, public replay::Stage {
 public:
-    explicit SimBackend(ScreenSize screen = {1024, 768});
+    explicit SimBackend(ScreenLayout screen = {1024, 768});
     ~SimBackend() override;
 
     // --- Driver API --------------------------------------------------------------------
@@ -84,7 +84,7 @@ public:
     void invoke(std::function<void()> handler);
     // The window system changes the screen (a monitor's mode, a panel): the program sees
     // it as its next event, and a recording takes it there, as on a desktop.
-    void changeScreen(ScreenSize size);
+    void changeScreen(ScreenLayout size);
 
     // Replays: from now on no timer ticks by itself; a replay::Player says which timer
     // ticks when (this backend is its stage), and the driver sets the clock to each
@@ -116,7 +116,7 @@ public:
 
     int beeps() const { return static_cast<int>(beepTimes_.size()); }
     const std::vector<std::int64_t>& beepTimes() const { return beepTimes_; }
-    void setScreenSize(ScreenSize size) { screen_ = size; }
+    void setScreenSize(ScreenLayout size) { screen_ = size; }
     // The system clipboard, as other programs would set and read it.
     std::string clipboard;
     // Windows shown, hidden and shaped, in order: "show clock modal", "shape clock" ...
@@ -144,14 +144,14 @@ public:
     void beep() override { beepTimes_.push_back(now_); }
     std::string clipboardText() const override { return clipboard; }
     void setClipboardText(const std::string& text) override { clipboard = text; }
-    ScreenSize screenSize() const override { return screen_; }
+    const ScreenLayout& screenLayout() const override { return screen_; }
     void quit(int status) override;
 
     // --- replay::Stage -----------------------------------------------------------------
     bool deliver(std::function<bool()> accepts, std::function<void()> act) override;
     bool tick(Timer& timer) override;
     bool answerBox(int result) override { return boxOpen() && answer(result); }
-    void setScreen(ScreenSize size) override { screen_ = size; }
+    void setScreen(ScreenLayout size) override { screen_ = size; }
 
 private:
     class SimFormPeer;
@@ -167,7 +167,7 @@ private:
     std::int64_t deadline() const;
     int defaultAnswer(const MessageBoxRequest& request) const;
 
-    ScreenSize screen_;
+    ScreenLayout screen_;
     std::int64_t now_ = 0;
     std::int64_t target_ = 0; // ticks due before this may fire
     std::int64_t stopAt_ = 0; // where the clock stands when no tick is left to fire

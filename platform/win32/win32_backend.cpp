@@ -180,7 +180,7 @@ HWND Win32Backend::openBox()
     return search.found;
 }
 
-ScreenSize Win32Backend::workAreaSize() const
+ScreenLayout Win32Backend::workAreaSize() const
 {
     const SIZE size = desktop_.workAreaSize();
     return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
@@ -242,7 +242,10 @@ void Win32Backend::setClipboardText(const std::string& text)
     CloseClipboard();
 }
 
-ScreenSize Win32Backend::screenSize() const { return replayScreen_ ? *replayScreen_ : screen_; }
+const ScreenLayout& Win32Backend::screenLayout() const
+{
+    return replayScreen_ ? *replayScreen_ : screen_;
+}
 
 void Win32Backend::quit(int status)
 {
@@ -259,7 +262,7 @@ void Win32Backend::quit(int status)
     PostMessageW(owner_, WM_NULL, 0, 0); // wakes the loop, which sees the end
 }
 
-void Win32Backend::replayOn(ScreenSize recordedScreen, std::function<void()> onEscape)
+void Win32Backend::replayOn(ScreenLayout recordedScreen, std::function<void()> onEscape)
 {
     replayScreen_ = recordedScreen;
     onEscape_ = std::move(onEscape);

@@ -34,7 +34,7 @@ public:
     void beep() override;
     std::string clipboardText() const override;
     void setClipboardText(const std::string& text) override;
-    ScreenSize screenSize() const override;
+    const ScreenLayout& screenLayout() const override;
     void quit(int status) override;
 
     // The main loop: until the program ends; its exit status.
@@ -43,8 +43,8 @@ public:
     bool hasQuit() const override { return quit_; }
     TimerScheduler& timers() override { return timers_; }
     bool answerOpenBox(int result) override;
-    ScreenSize workAreaSize() const override;
-    void replayScreenChanged(ScreenSize size) override { replayScreen_ = size; }
+    ScreenLayout workAreaSize() const override;
+    void replayScreenChanged(ScreenLayout size) override { replayScreen_ = size; }
     std::unique_ptr<WakeUp> wakeUp(std::function<void()> onWake) override;
     void replayRoundPlayed() override { settle(); }
 
@@ -57,7 +57,7 @@ public:
 
     // Replays: the timers tick only when the player makes them, the model's screen is the
     // recorded one, the player's own input is refused but Escape, which calls `onEscape`.
-    void replayOn(ScreenSize recordedScreen, std::function<void()> onEscape);
+    void replayOn(ScreenLayout recordedScreen, std::function<void()> onEscape);
     bool replaying() const { return replayScreen_.has_value(); }
     void escapeInReplay() const;
     // The innermost open message box, or null.
@@ -96,8 +96,8 @@ private:
     bool answeredByReplay_ = false;
     bool quit_ = false;
     int status_ = 0;
-    std::optional<ScreenSize> replayScreen_;
-    ScreenSize screen_; // the model's, as last told to the program
+    std::optional<ScreenLayout> replayScreen_;
+    ScreenLayout screen_; // the model's, as last told to the program
     std::function<void()> onEscape_;
     std::function<void()> onTermination_;
 };

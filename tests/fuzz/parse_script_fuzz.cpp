@@ -2,6 +2,7 @@
 // read back the same when written out again, or throws ScriptError naming a line of the
 // text. Any other exception or crash is a fault.
 
+#include "platform/screen_areas.h"
 #include "tests/fuzz/check.h"
 #include "tools/orvanta_sim/script.h"
 
@@ -35,7 +36,9 @@ std::string write(const std::vector<ScriptEvent>& events)
         case ScriptEvent::Kind::Key: text += " key " + std::to_string(e.key); break;
         case ScriptEvent::Kind::Answer: text += e.yes ? " answer yes" : " answer no"; break;
         case ScriptEvent::Kind::Screen:
-            text += " screen " + std::to_string(e.width) + ' ' + std::to_string(e.height);
+            text += e.screen.areas.empty() ? " screen " + std::to_string(e.screen.width) + ' ' +
+                                                 std::to_string(e.screen.height)
+                                           : " monitors " + platform::areasText(e.screen.areas);
             break;
         }
         text += '\n';
@@ -52,7 +55,7 @@ bool same(const ScriptEvent& a, const ScriptEvent& b)
     case ScriptEvent::Kind::Key: return a.key == b.key;
     case ScriptEvent::Kind::Answer: return a.yes == b.yes;
     case ScriptEvent::Kind::Click: return true;
-    case ScriptEvent::Kind::Screen: return a.width == b.width && a.height == b.height;
+    case ScriptEvent::Kind::Screen: return a.screen == b.screen;
     }
     return false;
 }
@@ -87,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.kind == ScriptEvent::Kind::Key)
             FUZZ_CHECK(e.key >= 0 && e.key <= 65535, "a key code out of range");
         if (e.kind == ScriptEvent::Kind::Screen)
-            FUZZ_CHECK(e.width >= 1 && e.width <= 100000 && e.height >= 1 && e.height <= 100000,
+            FUZZ_CHECK(e.screen.width >= 1 && e.screen.width <= 100000 && e.screen.height >= 1 &&
+                           e.screen.height <= 100000 &&
+                           e.screen.areas.size() <= platform::maxScreenAreas,
                        "a screen out of range");
     }
 

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const Header& header = replay.header;
-    FUZZ_CHECK(header.screenWidth >= 1 && header.screenWidth <= maxScreenPixels &&
-                   header.screenHeight >= 1 && header.screenHeight <= maxScreenPixels,
+    FUZZ_CHECK(header.screen.width >= 1 && header.screen.width <= maxScreenPixels &&
+                   header.screen.height >= 1 && header.screen.height <= maxScreenPixels,
                "a screen size out of range");
     FUZZ_CHECK(static_cast<long>(replay.events.size()) < lines, "more events than lines");
     for (std::size_t i = 0; i < replay.events.size(); ++i) {

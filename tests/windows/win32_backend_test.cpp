@@ -244,29 +244,21 @@ TEST_F(Win32BackendTest, KeysReachTheModelAndTheFocusedTextBox)
          "Text1",
          0},
         {"a full box refuses a keystroke at its start",
-         typedText(L"ABCDEFGHIJ") + std::vector{key(VK_HOME), typed('z'), typed('z')},
-         "ABCDEFGHIJ",
-         "Text1",
-         0},
+         typedText(L"ABCDEFGHIJ") + std::vector{key(VK_HOME), typed('z'), typed('z')}, "ABCDEFGHIJ",
+         "Text1", 0},
         {"Shift+Home selects, a character replaces the selection",
-         typedText(L"Ann Lee") + std::vector{hold(VK_SHIFT), key(VK_HOME), hold(VK_SHIFT, false),
-                                             typed('B')},
-         "B",
-         "Text1",
-         0},
+         typedText(L"Ann Lee") +
+             std::vector{hold(VK_SHIFT), key(VK_HOME), hold(VK_SHIFT, false), typed('B')},
+         "B", "Text1", 0},
         {"Ctrl+A and Ctrl+C copy, Ctrl+V pastes, Ctrl+Z undoes the paste",
-         typedText(L"Ann") + std::vector{hold(VK_CONTROL), key('A'), key('C'), key(VK_END), key('V'),
-                                         key('V'), key('Z'), hold(VK_CONTROL, false)},
-         "AnnAnn",
-         "Text1",
-         0},
+         typedText(L"Ann") + std::vector{hold(VK_CONTROL), key('A'), key('C'), key(VK_END),
+                                         key('V'), key('V'), key('Z'), hold(VK_CONTROL, false)},
+         "AnnAnn", "Text1", 0},
         {"Shift+Delete cuts, Shift+Insert pastes",
          typedText(L"Ann") + std::vector{hold(VK_SHIFT), key(VK_LEFT), key(VK_DELETE),
                                          hold(VK_SHIFT, false), key(VK_HOME), hold(VK_SHIFT),
                                          key(VK_INSERT), hold(VK_SHIFT, false)},
-         "nAn",
-         "Text1",
-         0},
+         "nAn", "Text1", 0},
     };
     EntryForm form;
     program.dispatch([&] { form.Show(); });
@@ -428,7 +420,6 @@ TEST_F(Win32BackendTest, ARunTimeErrorShowsItsBoxAndEndsWithStatusOne)
     EXPECT_TRUE(backend.hasQuit());
 }
 
-
 // --- The desktop changing under the game ---------------------------------------------------
 // Run in a Wine virtual desktop (tests/windows/virtual_desktop.sh), whose resolution a
 // program may change as on Windows; Wine does not announce an X screen resized under it.
@@ -480,8 +471,8 @@ bool setWorkArea(RECT area)
 struct DesktopChange {
     const char* what;
     std::function<bool()> change;
-    RECT workArea;    // after the change
-    int boardBottom;  // where the board docked at the old bottom stands after it
+    RECT workArea;   // after the change
+    int boardBottom; // where the board docked at the old bottom stands after it
     std::function<void()> undo;
 };
 
@@ -498,11 +489,17 @@ TEST_F(Win32DesktopChanges, TheGameFollowsWhatWindowsAnnounces)
     const RECT start = systemWorkArea();
     ASSERT_TRUE(EqualRect(&whole, &start)) << "not the virtual desktop expected";
     const std::vector<DesktopChange> cases{
-        {"a smaller resolution (WM_DISPLAYCHANGE)", [] { return setResolution(800, 600); },
-         {0, 0, 800, 600}, 600,
+        {"a smaller resolution (WM_DISPLAYCHANGE)",
+         [] { return setResolution(800, 600); },
+         {0, 0, 800, 600},
+         600,
          [] { ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr); }},
         {"a taskbar 200 pixels high (WM_SETTINGCHANGE, SPI_SETWORKAREA)",
-         [] { return setWorkArea({0, 0, 1024, 568}); }, {0, 0, 1024, 568}, 768,
+         [] {
+             return setWorkArea({0, 0, 1024, 568});
+         },
+         {0, 0, 1024, 568},
+         768,
          [whole] { setWorkArea(whole); }},
     };
     for (const DesktopChange& c : cases) {
@@ -511,14 +508,14 @@ TEST_F(Win32DesktopChanges, TheGameFollowsWhatWindowsAnnounces)
         TestForm board(281, height);
         board.keptOnScreen = false;
         board.Left = 0;
-        board.Top = static_cast<float>(backend.screenSize().height - height) * twipsPerPixel;
+        board.Top = static_cast<float>(backend.screenLayout().height - height) * twipsPerPixel;
         program.dispatch([&] { board.Show(); });
         backend.settle();
 
         ASSERT_TRUE(c.change()) << "the desktop refused the change";
         deliverMessages(backend);
-        EXPECT_EQ(backend.screenSize().width, c.workArea.right - c.workArea.left);
-        EXPECT_EQ(backend.screenSize().height, c.workArea.bottom - c.workArea.top);
+        EXPECT_EQ(backend.screenLayout().width, c.workArea.right - c.workArea.left);
+        EXPECT_EQ(backend.screenLayout().height, c.workArea.bottom - c.workArea.top);
         RECT placed{};
         GetWindowRect(windowOf(board), &placed);
         EXPECT_EQ(placed.left, c.workArea.left);
@@ -527,7 +524,7 @@ TEST_F(Win32DesktopChanges, TheGameFollowsWhatWindowsAnnounces)
 
         c.undo();
         deliverMessages(backend);
-        EXPECT_EQ(backend.screenSize().height, whole.bottom);
+        EXPECT_EQ(backend.screenLayout().height, whole.bottom);
         program.dispatch([&] { board.Hide(); });
     }
 }

@@ -2,6 +2,7 @@
 // prints what happened.
 
 #include "platform/replay/file_open.h"
+#include "platform/screen_areas.h"
 
 #include "program/command_line.h"
 #include "program/replay_vocabulary.h"
@@ -30,11 +31,11 @@
 
 namespace {
 
-constexpr const char* usage =
-    "usage: orvanta-sim [--screen WxH] [--name NAME] [--minutes N] [--script FILE] [--trace] "
-    "[--until MS] [--record FILE]\n"
-    "       orvanta-sim --replay FILE [--trace] [--until MS]\n"
-    "       orvanta-sim --help\n";
+constexpr const char* usage = "usage: orvanta-sim [--screen WxH | --monitors LAYOUT] [--name NAME] "
+                              "[--minutes N] [--script FILE] [--trace] "
+                              "[--until MS] [--record FILE]\n"
+                              "       orvanta-sim --replay FILE [--trace] [--until MS]\n"
+                              "       orvanta-sim --help\n";
 
 // A script is a few events a second of play: ten minutes of moves every tick fit many
 // times over, and /dev/zero or a stray disk image is refused instead of read for ever.
@@ -60,8 +61,16 @@ void parseScreen(const std::string& text, orvanta::sim::Options& options)
         width > 100000 || height > 100000)
         throw BadOption{"--screen: expected WIDTHxHEIGHT in pixels, such as 1024x768, not '" +
                         orvanta::sim::shortened(text) + "'"};
-    options.screenWidth = width;
-    options.screenHeight = height;
+    options.screen = {width, height};
+}
+
+void parseMonitors(const std::string& text, orvanta::sim::Options& options)
+{
+    platform::ParsedAreas layout = platform::parseAreas(text, 100000);
+    if (!layout.error.empty())
+        throw BadOption{"--monitors: " + layout.error + ", not '" + orvanta::sim::shortened(text) +
+                        "'"};
+    options.screen = platform::ScreenLayout::ofAreas(std::move(layout.areas));
 }
 
 std::string readScript(const std::string& path)
@@ -111,8 +120,7 @@ void readReplay(const std::string& path, orvanta::sim::Options& options)
         throw BadReplay{orvanta::badReplayMessage(path, error)};
     }
     options.replayPath = path;
-    options.screenWidth = options.replay->header.screenWidth;
-    options.screenHeight = options.replay->header.screenHeight;
+    options.screen = options.replay->header.screen;
 }
 
 // An empty file name would record nothing, or play a fresh game, without a word.
@@ -140,11 +148,13 @@ orvanta::sim::Options parseOptions(int argc, char* argv[])
                 throw BadOption{option + ": a value is missing"};
             return argv[++i];
         };
-        if (option == "--screen" || option == "--name" || option == "--minutes" ||
-            option == "--script")
+        if (option == "--screen" || option == "--monitors" || option == "--name" ||
+            option == "--minutes" || option == "--script")
             playOption = option;
         if (option == "--screen") {
             parseScreen(value(), options);
+        } else if (option == "--monitors") {
+            parseMonitors(value(), options);
         } else if (option == "--name") {
             options.name = checkedName(value());
         } else if (option == "--minutes") {

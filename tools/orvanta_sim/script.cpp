@@ -1,5 +1,6 @@
 #include "tools/orvanta_sim/script.h"
 
+#include "platform/screen_areas.h"
 #include "text/shown.h"
 
 #include <charconv>
@@ -33,6 +34,8 @@ bool parseCoordinate(const std::string& word, float& value)
     return parseNumber(word, value) && std::isfinite(value) && std::fabs(value) <= 1e7F;
 }
 
+constexpr int mostPixels = 100000;
+
 ScriptEvent parseLine(const std::vector<std::string>& w, int line)
 {
     const auto fail = [line](const std::string& message) { throw ScriptError{line, message}; };
@@ -63,12 +66,21 @@ ScriptEvent parseLine(const std::vector<std::string>& w, int line)
         event.yes = w[2] == "yes";
     } else if (verb == "screen") {
         event.kind = ScriptEvent::Kind::Screen;
-        constexpr int most = 100000;
-        if (arguments != 2 || !parseNumber(w[2], event.width) || !parseNumber(w[3], event.height) ||
-            event.width < 1 || event.width > most || event.height < 1 || event.height > most)
+        int width = 0, height = 0;
+        if (arguments != 2 || !parseNumber(w[2], width) || !parseNumber(w[3], height) ||
+            width < 1 || width > mostPixels || height < 1 || height > mostPixels)
             fail("screen takes a width and a height in pixels, each from 1 to 100000");
+        event.screen = {width, height};
+    } else if (verb == "monitors") {
+        event.kind = ScriptEvent::Kind::Screen;
+        platform::ParsedAreas layout =
+            platform::parseAreas(arguments == 1 ? w[2] : std::string(), mostPixels);
+        if (!layout.error.empty())
+            fail("monitors takes one layout: " + layout.error);
+        event.screen = platform::ScreenLayout::ofAreas(std::move(layout.areas));
     } else {
-        fail("unknown event '" + shortened(verb) + "' (move, click, key, answer or screen)");
+        fail("unknown event '" + shortened(verb) +
+             "' (move, click, key, answer, screen or monitors)");
     }
     return event;
 }

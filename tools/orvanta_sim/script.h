@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/backend.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,10 +13,10 @@ struct ScriptEvent {
     enum class Kind { Move, Click, Key, Answer, Screen };
     std::int64_t time = 0;
     Kind kind = Kind::Move;
-    float x = 0, y = 0;        // Move: twips from the ball window's top-left corner
-    int key = 0;               // Key: the character code
-    bool yes = false;          // Answer: to the next exit question
-    int width = 0, height = 0; // Screen: the screen the window system changes to, in pixels
+    float x = 0, y = 0;            // Move: twips from the ball window's top-left corner
+    int key = 0;                   // Key: the character code
+    bool yes = false;              // Answer: to the next exit question
+    platform::ScreenLayout screen; // Screen: what the window system changes the screen to
     int line = 0;
 };
 

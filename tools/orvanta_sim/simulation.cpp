@@ -46,7 +46,7 @@ long pixels(float twips) { return std::lround(twips / twipsPerPixel); }
 class Simulation {
 public:
     Simulation(const Options& options, std::ostream& out)
-        : options_(options), out_(out), sim_({options.screenWidth, options.screenHeight})
+        : options_(options), out_(out), sim_(options.screen)
     {
     }
 
@@ -110,12 +110,16 @@ void Simulation::traceLine(const std::string& handler)
     const frmSplash* hoop = loaded<frmSplash>();
     const Form1* board = loaded<Form1>();
     const modAFS& afs = program_.single<modAFS>();
+    // The model counts from the primary's corner; the trace from the layout's origin.
+    const platform::ScreenLayout& screen = sim_.screenLayout();
+    const platform::ScreenArea origin =
+        screen.areas.empty() ? platform::ScreenArea{} : screen.areas.front();
     // clang-format off
     out_ << "{\"t\":" << sim_.now() << ",\"h\":" << text::jsonString(handler)
          << ",\"left\":" << number(ball ? ball->Left.get() : 0)
          << ",\"top\":" << number(ball ? ball->Top.get() : 0)
-         << ",\"x\":" << pixels(ball ? ball->Left.get() : 0)
-         << ",\"y\":" << pixels(ball ? ball->Top.get() : 0)
+         << ",\"x\":" << origin.x + pixels(ball ? ball->Left.get() : 0)
+         << ",\"y\":" << origin.y + pixels(ball ? ball->Top.get() : 0)
          << ",\"vx\":" << afs.BallSpeedX.value() << ",\"vy\":" << afs.BallSpeedY.value()
          << ",\"inhoop\":" << (hoop && hoop->InHoop ? "true" : "false")
          << ",\"score\":" << text::jsonString(board ? board->Lblscore.Caption.get() : "")
@@ -160,7 +164,7 @@ bool Simulation::deliver(const ScriptEvent& event)
         if (!program_.ended())
             traceLine("clock.Form_KeyPress");
         return true;
-    case ScriptEvent::Kind::Screen: sim_.changeScreen({event.width, event.height}); return false;
+    case ScriptEvent::Kind::Screen: sim_.changeScreen(event.screen); return false;
     }
     return false;
 }
@@ -179,10 +183,9 @@ int Simulation::run()
                       << ": " << why << '\n';
             return 2;
         }
-        recorder.emplace(
-            std::move(output), options_.recordPath, "orvanta-sim",
-            replay::Header{options_.screenWidth, options_.screenHeight, programVersion()},
-            [this] { return sim_.now(); });
+        recorder.emplace(std::move(output), options_.recordPath, "orvanta-sim",
+                         replay::Header{options_.screen, programVersion()},
+                         [this] { return sim_.now(); });
         program_.listen(&*recorder);
     }
     sim_.answerPolicy = [this](const MessageBoxRequest& box) -> std::optional<int> {

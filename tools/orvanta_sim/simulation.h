@@ -12,14 +12,14 @@
 namespace orvanta::sim {
 
 struct Options {
-    int screenWidth = 1024; // pixels
-    int screenHeight = 768;
+    // The screen in pixels; in a game on all monitors their work areas too.
+    platform::ScreenLayout screen{1024, 768};
     std::string name = "Player";
     int minutes = 1;
     std::vector<ScriptEvent> script;
     bool trace = false;
     std::optional<std::int64_t> until; // ms
-    // A recording to play instead of the script; its screen size is the one above.
+    // A recording to play instead of the script; its screen is the one above.
     std::optional<platform::replay::Replay> replay;
     std::string replayPath; // for messages
     // Where to record the run, in virtual ms (a scripted run only).
