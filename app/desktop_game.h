@@ -16,8 +16,8 @@
 namespace orvanta {
 
 // `DesktopBackend` is the Qt or the Win32 backend: a Backend and a ReplayHost that also
-// takes a replay (replayOn), ends the program on the desktop's signals (onTermination,
-// onSessionEnd) and runs its event loop (exec).
+// takes a replay (replayOn) or lets the ball over every monitor (playOnAllMonitors), ends the
+// program on the desktop's signals (onTermination, onSessionEnd) and runs its event loop (exec).
 template <class DesktopBackend>
 int playOnTheDesktop(GameRun& run, DesktopBackend& backend)
 {
@@ -26,6 +26,8 @@ int playOnTheDesktop(GameRun& run, DesktopBackend& backend)
     const std::function<void()> stopReplay = [&player] { player->interrupt(); };
     if (replay)
         backend.replayOn(replay->header.screen, stopReplay);
+    else if (run.allMonitors())
+        backend.playOnAllMonitors();
     platform::Program program(backend);
     std::unique_ptr<platform::EventListener> listener = run.listener(backend.screenLayout());
     program.listen(listener.get());

@@ -27,6 +27,36 @@ inline DesktopPoint keptOn(DesktopPoint at, DesktopSize size, const DesktopRect&
             std::max(area.top, std::min(at.y, area.bottom - size.height))};
 }
 
+// The place at which a window of `size` stands on a desktop of several monitors' work
+// `areas` (none empty): within their bounds across, so that it may stand over two
+// monitors at once, and within the height of the one it covers most (of the nearest, if
+// it covers none), so that it never stands above a monitor's top or below its bottom.
+template <class Areas>
+DesktopPoint keptOnAny(DesktopPoint at, DesktopSize size, const Areas& areas)
+{
+    DesktopRect bounds = areas.front();
+    const DesktopRect* home = &areas.front();
+    long long most = -1, nearest = -1;
+    for (const DesktopRect& area : areas) {
+        bounds = {std::min(bounds.left, area.left), std::min(bounds.top, area.top),
+                  std::max(bounds.right, area.right), std::max(bounds.bottom, area.bottom)};
+        const long long across =
+            std::min(at.x + size.width, area.right) - std::max(at.x, area.left);
+        const long long down = std::min(at.y + size.height, area.bottom) - std::max(at.y, area.top);
+        const long long covered = across > 0 && down > 0 ? across * down : 0;
+        const long long dx = std::max({area.left - at.x - size.width, at.x - area.right, 0});
+        const long long dy = std::max({area.top - at.y - size.height, at.y - area.bottom, 0});
+        const long long distance = dx * dx + dy * dy;
+        if (covered > most || (covered == 0 && most == 0 && distance < nearest)) {
+            home = &area;
+            most = covered;
+            nearest = distance;
+        }
+    }
+    return {keptOn(at, size, {bounds.left, home->top, bounds.right, home->bottom}).x,
+            keptOn(at, size, *home).y};
+}
+
 // Where a window goes on the desktop, the same on every platform: where the model has it,
 // counted from the work area's corner. But placed for the first time since the monitors or
 // the work area changed, a window that no monitor would show there is brought onto the

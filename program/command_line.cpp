@@ -49,6 +49,11 @@ constexpr std::array gameOptions{
                [](CommandLine& line, const std::string&, std::ostream&) { line.json = true; }},
     GameOption{"--no-keep", "", "do not keep this game among the kept games",
                [](CommandLine& line, const std::string&, std::ostream&) { line.keep = false; }},
+    GameOption{"--all-monitors", "", "let the ball fly over every monitor, not the primary\n"
+               "                      one alone (the hoop and the board stay on it)",
+               [](CommandLine& line, const std::string&, std::ostream&) {
+                   line.allMonitors = true;
+               }},
 };
 // clang-format on
 
@@ -156,8 +161,13 @@ CommandLine readCommandLine(int argc, char* argv[], const PassedOnOptions& passe
         return refuse("--record and --replay do not go together", err);
     if (line.json && !line.listGames)
         return refuse("--json goes only with --games", err);
-    if (line.listGames && (!line.record.empty() || !line.replay.empty() || !line.keep))
+    if (line.listGames &&
+        (!line.record.empty() || !line.replay.empty() || !line.keep || line.allMonitors))
         return refuse("--games lists the kept games and takes no other option", err);
+    if (line.allMonitors && !line.replay.empty())
+        return refuse("--all-monitors and --replay do not go together: a replay plays on the "
+                      "monitors it was recorded on",
+                      err);
     return line;
 }
 

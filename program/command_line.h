@@ -14,11 +14,12 @@ struct CommandLine {
     // Set when the run ends at the command line: 0 after --help or --version, 2 when it
     // is refused.
     std::optional<int> exitStatus;
-    std::string record;     // --record FILE: where the game is written as it is played
-    std::string replay;     // --replay FILE: the recorded game to show, or a kept game (best:2)
-    bool listGames = false; // --games: print the kept games and exit
-    bool json = false;      // --json: --games prints JSON
-    bool keep = true;       // --no-keep: this game is not kept
+    std::string record;       // --record FILE: where the game is written as it is played
+    std::string replay;       // --replay FILE: the recorded game to show, or a kept game (best:2)
+    bool listGames = false;   // --games: print the kept games and exit
+    bool json = false;        // --json: --games prints JSON
+    bool keep = true;         // --no-keep: this game is not kept
+    bool allMonitors = false; // --all-monitors: the ball flies over every monitor
 };
 
 // The options of the toolkit under a program, which it reads and takes away itself: each

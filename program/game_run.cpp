@@ -129,6 +129,7 @@ std::optional<GameRun> GameRun::plan(const CommandLine& line)
     GameRun run;
     run.mode_ = modeOf(line);
     run.recordPath_ = line.record;
+    run.allMonitors_ = line.allMonitors;
     if (run.mode_ != Mode::replay)
         return run;
     run.replayPath_ = line.replay;

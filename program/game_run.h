@@ -37,6 +37,8 @@ public:
     // The game to replay, in Mode::replay; else null.
     const platform::replay::Replay* replay() const { return replay_ ? &*replay_ : nullptr; }
     const std::string& replayPath() const { return replayPath_; }
+    // Whether the ball flies over every monitor (--all-monitors).
+    bool allMonitors() const { return allMonitors_; }
 
     // Opens the file the game goes to, still before anything shows. False, with one line
     // said, if the player's --record file cannot be written. A game that cannot be kept is
@@ -54,6 +56,7 @@ private:
 
     Mode mode_ = Mode::play;
     std::string recordPath_;
+    bool allMonitors_ = false;
     std::optional<platform::replay::Replay> replay_;
     std::string replayPath_;
     std::unique_ptr<Files> files_; // opened by openFiles()

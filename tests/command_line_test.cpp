@@ -80,7 +80,7 @@ TEST(CommandLine, TakesAValueAfterAnEqualsSignOrAsTheNextWord)
     } cases[] = {
         {{"--record=a.replay"}, "a.replay", ""},
         {{"--record", "a.replay"}, "a.replay", ""},
-        {{"--record=a=b c"}, "a=b c", ""},   // the first equals sign ends the name
+        {{"--record=a=b c"}, "a=b c", ""}, // the first equals sign ends the name
         {{"--record=--no-keep"}, "--no-keep", ""},
         {{"--record="}, "", refusal("--record needs a value")},
         {{"--record", ""}, "", refusal("--record needs a value")},
@@ -98,6 +98,20 @@ TEST(CommandLine, TakesAValueAfterAnEqualsSignOrAsTheNextWord)
     }
 }
 
+TEST(CommandLine, AllMonitorsIsForAGameToPlay)
+{
+    EXPECT_TRUE(read({"--all-monitors", "--record", "a.replay"}, none).line.allMonitors);
+    EXPECT_FALSE(read({"--record", "a.replay"}, none).line.allMonitors);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--all-monitors", "--replay", "a.replay"},
+          std::vector<std::string>{"--games", "--all-monitors"},
+          std::vector<std::string>{"--all-monitors=yes"}}) {
+        const Read r = read(args, none);
+        EXPECT_EQ(r.line.exitStatus, 2) << testing::PrintToString(args);
+        EXPECT_NE(r.err, "") << testing::PrintToString(args);
+    }
+}
+
 TEST(CommandLine, TheUsageEndsWithTheToolkitsLineWhereThereIsOne)
 {
     const Read withToolkit = read({"--help"}, toolkit);
@@ -105,7 +119,7 @@ TEST(CommandLine, TheUsageEndsWithTheToolkitsLineWhereThereIsOne)
     EXPECT_EQ(withToolkit.line.exitStatus, 0);
     EXPECT_EQ(alone.line.exitStatus, 0);
     EXPECT_TRUE(alone.out.starts_with("usage: orvanta [OPTION]...\n")) << alone.out;
-    EXPECT_TRUE(alone.out.ends_with("among the kept games\n")) << alone.out;
+    EXPECT_TRUE(alone.out.ends_with("(the hoop and the board stay on it)\n")) << alone.out;
     EXPECT_EQ(withToolkit.out, alone.out + "\nThe toolkit's options pass on.\n");
 }
 

@@ -1,6 +1,6 @@
 ; The game's per-user installer: no administrator rights, the program in
-; %LOCALAPPDATA%\Programs\Orvanta, a Start-menu shortcut, and an uninstaller that the
-; user's installed apps list. The player's kept games, in %LOCALAPPDATA%\Orvanta, are
+; %LOCALAPPDATA%\Programs\Orvanta, Start-menu shortcuts (the game, and the game with the
+; ball over every monitor), and an uninstaller that the user's installed apps list. The player's kept games, in %LOCALAPPDATA%\Orvanta, are
 ; never the install folder, and the uninstaller leaves them where they are.
 ;   makensis -DVERSION=1.0.0 -DVERSION4=1.0.0.0 -DSTAGE=<stage.cmake's folder>
 ;            -DICON=<orvanta.ico> -DOUTFILE=<installer.exe> -DRUNNING_MUTEX=<the game's>
@@ -24,6 +24,8 @@ ManifestSupportedOS {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a} ; Windows 10 and 11
 !define PUBLISHER "Orvanta developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanta"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; The game with the ball over every monitor, beside it
+!define SHORTCUT_ALL_MONITORS "$SMPROGRAMS\${PRODUCT} ${U+2014} all monitors.lnk"
 !define KEPT_GAMES "$LOCALAPPDATA\Orvanta" ; the game's Store::defaultFolder
 
 Name "${PRODUCT}"
@@ -178,6 +180,8 @@ Section
   WriteUninstaller "$INSTDIR\uninstall.exe"
   SetOutPath "$INSTDIR" ; the shortcut's working folder
   CreateShortcut "${SHORTCUT}" "$INSTDIR\orvanta.exe" "" "$INSTDIR\orvanta.exe" 0
+  CreateShortcut "${SHORTCUT_ALL_MONITORS}" "$INSTDIR\orvanta.exe" "--all-monitors" \
+    "$INSTDIR\orvanta.exe" 0
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\orvanta.exe,0"
@@ -196,6 +200,7 @@ SectionEnd
 Section "Uninstall"
   Call un.WaitUntilTheGameIsClosed
   Delete "${SHORTCUT}"
+  Delete "${SHORTCUT_ALL_MONITORS}"
   !insertmacro RemoveFiles
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

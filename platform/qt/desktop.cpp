@@ -111,6 +111,23 @@ QRect QtDesktop::workArea() const
 
 QSize QtDesktop::workAreaSize() const { return workArea().size(); }
 
+std::vector<ScreenArea> QtDesktop::monitorAreas() const
+{
+    const auto areaOf = [](const QRect& rect) {
+        return ScreenArea{rect.x(), rect.y(), rect.width(), rect.height()};
+    };
+    std::vector<ScreenArea> areas{areaOf(workArea())};
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen == primary)
+            continue;
+        const QRect available = screen->availableGeometry();
+        areas.push_back(
+            areaOf(available.intersects(screen->geometry()) ? available : screen->geometry()));
+    }
+    return areas;
+}
+
 QPoint QtDesktop::place(QPoint model, QSize size, std::uint64_t& placedIn) const
 {
     const DesktopPoint at =
@@ -125,6 +142,21 @@ QPoint QtDesktop::keptInside(QPoint at, QSize size) const
 {
     const DesktopPoint kept =
         keptOn({at.x(), at.y()}, {size.width(), size.height()}, desktopRect(workArea()));
+    return {kept.x, kept.y};
+}
+
+QPoint QtDesktop::keptInsideTheField(QPoint at, QSize size, const ScreenLayout& screen) const
+{
+    if (screen.areas.empty())
+        return keptInside(at, size);
+    const QPoint corner = workArea().topLeft();
+    const ScreenArea& primary = screen.areas.front();
+    std::vector<DesktopRect> areas;
+    for (const ScreenArea& area : screen.areas) {
+        const int left = corner.x() + area.x - primary.x, top = corner.y() + area.y - primary.y;
+        areas.push_back({left, top, left + area.width, top + area.height});
+    }
+    const DesktopPoint kept = keptOnAny({at.x(), at.y()}, {size.width(), size.height()}, areas);
     return {kept.x, kept.y};
 }
 

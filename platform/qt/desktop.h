@@ -2,6 +2,8 @@
 
 #include "platform/backend_guard.h"
 
+#include "platform/backend.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QScreen;
 class QWidget;
@@ -34,6 +37,9 @@ public:
     QtDesktop& operator=(const QtDesktop&) = delete;
 
     QSize workAreaSize() const;
+    // Every monitor's work area in the desktop's pixels, the primary's first (as above).
+    // Other monitors' panels are those Qt knows of.
+    std::vector<ScreenArea> monitorAreas() const;
     // sway answers on its socket for the primary monitor: it floats and centres every X
     // window it manages, and refuses their moves.
     bool underSway() const { return swayArea_.has_value(); }
@@ -45,6 +51,9 @@ public:
     // Where a window of `size` whose corner is to be at `at` stands so as to lie wholly
     // in the work area (its top-left part, if it is larger).
     QPoint keptInside(QPoint at, QSize size) const;
+    // The same for a window that flies over every monitor of the model's `screen` (its
+    // areas counted from the work area's corner, as the model counts): within all of them.
+    QPoint keptInsideTheField(QPoint at, QSize size, const ScreenLayout& screen) const;
     // Where a window of `size` whose corner is to be at `at` stands so that X can place it:
     // X holds a position in 16 bits, and one past that range wraps round to the other
     // side of the screen. A window wholly off the desktop (a replay's, recorded on a

@@ -173,13 +173,24 @@ QtBackend::QtBackend()
     onEveryRoundEnd(roundEnd_, [this] { timers_.settle(); });
     watchForeignChanges({[this](WId id) { nativeWindowDestroyed(id); },
                          [this](WId id) { nativeWindowUnmapped(id); }});
-    screen_ = workAreaSize();
+    screen_ = desktopScreen();
     sightCheck_.setInterval(1000);
     sightCheck_.setTimerType(Qt::CoarseTimer);
     QObject::connect(&sightCheck_, &QTimer::timeout, &posted_, [this] { lookForUnseenWindows(); });
 }
 
-void QtBackend::followTheScreen() { followScreen(screen_, workAreaSize(), replaying()); }
+void QtBackend::followTheScreen() { followScreen(screen_, desktopScreen(), replaying()); }
+
+void QtBackend::playOnAllMonitors()
+{
+    allMonitors_ = true;
+    screen_ = desktopScreen();
+}
+
+ScreenLayout QtBackend::desktopScreen() const
+{
+    return allMonitors_ ? ScreenLayout::ofAreas(desktop_.monitorAreas()) : workAreaSize();
+}
 
 void QtBackend::keepInSight()
 {

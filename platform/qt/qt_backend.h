@@ -79,6 +79,9 @@ public:
     // Call before the program starts.
     void replayOn(ScreenLayout recordedScreen, std::function<void()> onEscape);
     bool replaying() const { return replayScreen_.has_value(); }
+    // The ball flies over every monitor: the model's screen holds their work areas.
+    // Call before the program starts.
+    void playOnAllMonitors();
 
     // The desktop's end of the program: SIGINT, SIGTERM and a hang-up call `stop`, and the
     // session's end `onSessionEnd`, before the program goes; exec() runs the event loop.
@@ -115,6 +118,9 @@ private:
     QMessageBox* openBox(WId id) const;
     void lookForUnseenWindows();
     void followTheScreen();
+    // The desktop as the model is to have it: the primary's work area, and every
+    // monitor's where the ball flies over all of them.
+    ScreenLayout desktopScreen() const;
     // Calls `tell` on the window whose native window is `id`, from the event loop rather
     // than inside Qt's handling of an X event, if it still has that native window then.
     void tellFromTheEventLoop(WId id, void (NativeWindowPeer::*tell)());
@@ -137,6 +143,7 @@ private:
     QTimer sightCheck_;
     bool quit_ = false;
     bool placesRefused_ = false;
+    bool allMonitors_ = false;
     const bool underWeston_;
     std::optional<ScreenLayout> replayScreen_;
     ScreenLayout screen_; // the model's, as last told to the program

@@ -282,7 +282,7 @@ protected:
         }
         const QPoint modelPlace = core_.placeOf();
         const QtDesktop& desktop = backend_.desktop();
-        const QPoint place = cutAtTheEdges ? desktop.keptInside(modelPlace, size)
+        const QPoint place = cutAtTheEdges ? keptInside(desktop, modelPlace, size)
                                            : desktop.withinReach(modelPlace, size);
         // A window placed whole shows the whole form, wherever it stands.
         const QPoint offset = cutAtTheEdges ? modelPlace - place : QPoint();
@@ -361,6 +361,15 @@ private:
     // not at all, and the pointer touches only what shows. A window of real widgets is
     // placed whole.
     static constexpr bool cutAtTheEdges = !std::is_base_of_v<QWidget, QtWindow>;
+
+    // Where the window stands so as to lie on the work area, or on every monitor's where
+    // the model has the window fly over all of them.
+    QPoint keptInside(const QtDesktop& desktop, QPoint modelPlace, QSize size) const
+    {
+        if (form_.fliesOverEveryMonitor)
+            return desktop.keptInsideTheField(modelPlace, size, backend_.screenLayout());
+        return desktop.keptInside(modelPlace, size);
+    }
 
     // Where the form's corner lies in the window: (0, 0) but at the work area's edges.
     void setContentOffset(QPoint offset)

@@ -60,6 +60,36 @@ bool Win32Desktop::refresh()
     return changed;
 }
 
+std::vector<ScreenArea> Win32Desktop::monitorAreas() const
+{
+    const SIZE primarySize = workAreaSize();
+    struct Search {
+        const Win32Desktop& desktop;
+        HMONITOR primary;
+        std::vector<ScreenArea> areas;
+    } search{*this, MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), {}};
+    search.areas.push_back({toLogical(area_.left), toLogical(area_.top),
+                            static_cast<int>(primarySize.cx), static_cast<int>(primarySize.cy)});
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (monitor == s.primary || !GetMonitorInfoW(monitor, &info) ||
+                IsRectEmpty(&info.rcWork))
+                return TRUE;
+            // Edges, not sizes, scaled: monitors that meet still meet.
+            const RECT& work = info.rcWork;
+            const int left = s.desktop.toLogical(work.left), top = s.desktop.toLogical(work.top);
+            s.areas.push_back({left, top, s.desktop.toLogical(work.right) - left,
+                               s.desktop.toLogical(work.bottom) - top});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.areas;
+}
+
 POINT Win32Desktop::place(POINT model, SIZE size, std::uint64_t& placedIn) const
 {
     const DesktopPoint at =

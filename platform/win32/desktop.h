@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include "platform/backend.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +29,9 @@ public:
     int toLogical(int device) const { return MulDiv(device, 96, dpi_); }
     // The work area in logical pixels.
     SIZE workAreaSize() const { return {toLogical(width(area_)), toLogical(height(area_))}; }
+    // Every monitor's work area in logical pixels of the desktop, the primary's first, all
+    // at the primary monitor's scale: the desktop is one plane to the model.
+    std::vector<ScreenArea> monitorAreas() const;
     // Where a window of `size` (device pixels) whose model corner is at `model` (logical)
     // stands on the desktop, in device pixels. Windows lets a pop-up stand past the
     // screen's edges: the ball flying above the top shows cut there, as the model has it.

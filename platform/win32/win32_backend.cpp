@@ -61,7 +61,7 @@ Win32Backend::Win32Backend(HINSTANCE instance)
                              nullptr, instance, this);
     SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     timers_.onRoundEnd = [this] { settle(); };
-    screen_ = workAreaSize();
+    screen_ = desktopScreen();
 }
 
 Win32Backend::~Win32Backend()
@@ -296,7 +296,18 @@ void Win32Backend::displayChanged()
         window->displayChanged();
 }
 
-void Win32Backend::followTheScreen() { followScreen(screen_, workAreaSize(), replaying()); }
+void Win32Backend::followTheScreen() { followScreen(screen_, desktopScreen(), replaying()); }
+
+void Win32Backend::playOnAllMonitors()
+{
+    allMonitors_ = true;
+    screen_ = desktopScreen();
+}
+
+ScreenLayout Win32Backend::desktopScreen() const
+{
+    return allMonitors_ ? ScreenLayout::ofAreas(desktop_.monitorAreas()) : workAreaSize();
+}
 
 void Win32Backend::onTermination(std::function<void()> stop)
 {

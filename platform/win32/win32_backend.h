@@ -58,6 +58,9 @@ public:
     // Replays: the timers tick only when the player makes them, the model's screen is the
     // recorded one, the player's own input is refused but Escape, which calls `onEscape`.
     void replayOn(ScreenLayout recordedScreen, std::function<void()> onEscape);
+    // The ball flies over every monitor: the model's screen holds their work areas.
+    // Call before the program starts.
+    void playOnAllMonitors();
     bool replaying() const { return replayScreen_.has_value(); }
     void escapeInReplay() const;
     // The innermost open message box, or null.
@@ -82,6 +85,9 @@ public:
 private:
     // The model's screen follows the work area, told to the program between two events.
     void followTheScreen();
+    // The desktop as the model is to have it: the primary's work area, and every
+    // monitor's where the ball flies over all of them.
+    ScreenLayout desktopScreen() const;
     static LRESULT CALLBACK ownerProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     HWND ownerForBox() const;
 
@@ -98,6 +104,7 @@ private:
     int status_ = 0;
     std::optional<ScreenLayout> replayScreen_;
     ScreenLayout screen_; // the model's, as last told to the program
+    bool allMonitors_ = false;
     std::function<void()> onEscape_;
     std::function<void()> onTermination_;
 };

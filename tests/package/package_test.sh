@@ -56,19 +56,25 @@ while read -r mode owner _ _ _ path _; do
   esac
 done < <(dpkg-deb -c "$deb")
 
-# Desktop entry: valid, and pointing at the program and the icon that the package has.
-desktop="$root/usr/share/applications/org.example.orvanta.desktop"
-if [ -f "$desktop" ]; then
+# Desktop entries, the game's and the one with the ball over every monitor: valid, and
+# pointing at the program and the icon that the package has.
+check_desktop_entry() { # file, name, Exec line
+  local desktop="$root/usr/share/applications/$1"
+  if [ ! -f "$desktop" ]; then
+    report_failure "no desktop entry at /usr/share/applications/$1"
+    return
+  fi
   # It exits 0 on some errors ("will be fatal in the future"), so its words count too.
   if ! report=$(desktop-file-validate "$desktop" 2>&1) || grep -Eq ': (error|warning):' <<<"$report"; then
-    report_failure "desktop-file-validate rejects the desktop entry: $report"
+    report_failure "desktop-file-validate rejects $1: $report"
   fi
-  grep -qx 'Exec=/usr/games/orvanta' "$desktop" || report_failure "desktop entry: $(grep '^Exec=' "$desktop")"
-  grep -qx 'Icon=orvanta' "$desktop" || report_failure "desktop entry names another icon"
-  grep -qx 'Name=Orvanta Basketball' "$desktop" || report_failure "desktop entry has another name"
-else
-  report_failure "no desktop entry at /usr/share/applications/org.example.orvanta.desktop"
-fi
+  grep -qx "$3" "$desktop" || report_failure "$1: $(grep '^Exec=' "$desktop")"
+  grep -qx 'Icon=orvanta' "$desktop" || report_failure "$1 names another icon"
+  grep -qx "Name=$2" "$desktop" || report_failure "$1 has another name: $(grep '^Name=' "$desktop")"
+}
+check_desktop_entry org.example.orvanta.desktop 'Orvanta Basketball' 'Exec=/usr/games/orvanta'
+check_desktop_entry org.example.orvanta.all-monitors.desktop \
+  'Orvanta Basketball — all monitors' 'Exec=/usr/games/orvanta --all-monitors'
 
 # AppStream metadata: valid, launching that desktop entry, newest release = package version.
 metainfo="$root/usr/share/metainfo/org.example.orvanta.metainfo.xml"

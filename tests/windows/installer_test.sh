@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer and the zip under Wine, in a fresh prefix. A silent install puts
-# the zip's very files in %LOCALAPPDATA%\Programs\Orvanta, with uninstall.exe, a Start-menu
-# shortcut and the uninstall key's values; it refuses the kept games' folder as its own.
-# The key's QuietUninstallString takes the program, the shortcut and the key away and
+# the zip's very files in %LOCALAPPDATA%\Programs\Orvanta, with uninstall.exe, two
+# Start-menu shortcuts (the second with --all-monitors) and the uninstall key's values; it
+# refuses the kept games' folder as its own.
+# The key's QuietUninstallString takes the program, the shortcuts and the key away and
 # leaves the player's kept games. Given the certificate of a signed build, the installer,
 # the program and the uninstaller it installs each carry a signature that it verifies.
 # usage: installer_test.sh <installer.exe> <zip> <version> [<signer's certificate>]
@@ -28,7 +29,9 @@ wineboot -i >/dev/null 2>&1
 wait_for_wine
 local_app_data=$(unix_folder LOCALAPPDATA)
 install_folder="$local_app_data/Programs/Orvanta"
-shortcut="$(unix_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Orvanta Basketball.lnk"
+start_menu="$(unix_folder APPDATA)/Microsoft/Windows/Start Menu/Programs"
+shortcut="$start_menu/Orvanta Basketball.lnk"
+all_monitors="$start_menu/Orvanta Basketball — all monitors.lnk"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanta'
 
 echo "The player's kept games, there before the install"
@@ -115,10 +118,15 @@ NoModify|REG_DWORD|0x1
 NoRepair|REG_DWORD|0x1
 EOF_VALUES
 
-echo "The Start-menu shortcut starts the installed program"
-[ -f "$shortcut" ] || fail "no shortcut at $shortcut"
-grep -qaF "$folder\\orvanta.exe" "$shortcut" ||
-  fail "the shortcut does not name $folder\\orvanta.exe"
+echo "The Start-menu shortcuts start the installed program, the second on every monitor"
+for link in "$shortcut" "$all_monitors"; do
+  [ -f "$link" ] || fail "no shortcut at $link"
+  grep -qaF "$folder\\orvanta.exe" "$link" || fail "${link##*/} does not name $folder\\orvanta.exe"
+done
+# its arguments in UTF-16
+tr -d '\0' <"$all_monitors" | grep -qaF -- "--all-monitors" ||
+  fail "the shortcut for every monitor does not give --all-monitors"
+tr -d '\0' <"$shortcut" | grep -qaF -- "--all-monitors" && fail "the game's own shortcut gives --all-monitors"
 
 echo "Silent uninstall, as the installed apps' list runs it"
 quiet=$(sed -n 's/^    QuietUninstallString    REG_SZ    //p' "$work/key")
@@ -126,7 +134,7 @@ uninstaller=$(sed 's/^"\(.*\)" \/S$/\1/' <<<"$quiet")
 wine "$uninstaller" /S || fail "the uninstaller failed with status $?"
 wait_for_wine
 [ ! -e "$install_folder" ] || fail "the uninstall left $(find "$install_folder" | head -5)"
-[ ! -e "$shortcut" ] || fail "the uninstall left the shortcut"
+[ ! -e "$shortcut" ] && [ ! -e "$all_monitors" ] || fail "the uninstall left a shortcut"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall left the key $key"
 [ "$(cat "$kept/game-20240601-120000-7.replay.gz")" = "a kept game" ] ||
   fail "the uninstall took the kept games away"
