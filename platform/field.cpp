@@ -168,59 +168,38 @@ WindowBox Field::nearestIn(const std::vector<Range>& ranges, const WindowBox& bo
     return nearest;
 }
 
-float Field::floorLine(const WindowBox& box) const
+// From the place nearest the window where it lies wholly in the field, on through every
+// rectangle that holds the line it goes along, to the edge where none goes further.
+float Field::lineOf(const WindowBox& box, Edge edge) const
 {
     const std::vector<Range> all = ranges(box);
-    if (all.size() == 1)
-        return all.front().bottom;
+    const auto edgeOf = [edge](const Range& range) {
+        return edge == Edge::floor ? range.bottom : edge == Edge::left ? range.left : range.right;
+    };
+    if (all.size() == 1) // the screen alone
+        return edgeOf(all.front());
     const WindowBox at = nearestIn(all, box);
-    float floor = at.top;
-    for (bool lower = true; lower;) { // down through every rectangle the column goes on in
-        lower = false;
-        for (const Range& range : all)
-            if (range.holds(at.left, floor) && range.bottom > floor) {
-                floor = range.bottom;
-                lower = true;
-            }
-    }
-    return floor;
-}
-
-float Field::leftLine(const WindowBox& box) const
-{
-    const std::vector<Range> all = ranges(box);
-    if (all.size() == 1)
-        return all.front().left;
-    const WindowBox at = nearestIn(all, box);
-    float wall = at.left;
+    float line = edge == Edge::floor ? at.top : at.left;
     for (bool further = true; further;) {
         further = false;
-        for (const Range& range : all)
-            if (range.holds(wall, at.top) && range.left < wall) {
-                wall = range.left;
+        for (const Range& range : all) {
+            const bool holds =
+                edge == Edge::floor ? range.holds(at.left, line) : range.holds(line, at.top);
+            const bool beyond = edge == Edge::left ? edgeOf(range) < line : edgeOf(range) > line;
+            if (holds && beyond) {
+                line = edgeOf(range);
                 further = true;
             }
+        }
     }
-    return wall;
+    return line;
 }
 
-float Field::rightLine(const WindowBox& box) const
-{
-    const std::vector<Range> all = ranges(box);
-    if (all.size() == 1)
-        return all.front().right;
-    const WindowBox at = nearestIn(all, box);
-    float wall = at.left;
-    for (bool further = true; further;) {
-        further = false;
-        for (const Range& range : all)
-            if (range.holds(wall, at.top) && range.right > wall) {
-                wall = range.right;
-                further = true;
-            }
-    }
-    return wall;
-}
+float Field::floorLine(const WindowBox& box) const { return lineOf(box, Edge::floor); }
+
+float Field::leftLine(const WindowBox& box) const { return lineOf(box, Edge::left); }
+
+float Field::rightLine(const WindowBox& box) const { return lineOf(box, Edge::right); }
 
 bool Field::touches(const WindowBox& box) const
 {

@@ -54,6 +54,8 @@ private:
             return left <= x && x <= right && top <= y && y <= bottom;
         }
     };
+    enum class Edge { floor, left, right };
+    float lineOf(const WindowBox& box, Edge edge) const;
     std::vector<Range> ranges(const WindowBox& box) const;
     WindowBox nearestIn(const std::vector<Range>& ranges, const WindowBox& box) const;
 

@@ -1,8 +1,11 @@
 // Knocks the ball up from below, again and again, beside the hoop, until it has flown
 // wholly above the top of the screen, and prints the highest position the X server gave its
 // window. A window manager that keeps windows on the screen would hold the ball back.
-// usage: ball_lifter <ball window id> [seconds]
-// Exits 0 once the window's bottom edge was above the screen, 1 if not in time.
+// Given a column, knocks it up and towards that column instead, until its centre is
+// within 100 pixels of it (onto another monitor, say).
+// usage: ball_lifter <ball window id> [seconds] [column]
+// Exits 0 once the window's bottom edge was above the screen (or its centre near the
+// column), 1 if not in time.
 
 #include <X11/Xlib.h>
 
@@ -46,14 +49,17 @@ int main(int argc, char* argv[])
     }
     const Window root = DefaultRootWindow(display);
     // The hoop hangs over the middle of the screen: the ball rises at three quarters across.
-    const int column = DisplayWidth(display, DefaultScreen(display)) * 3 / 4;
+    const bool toColumn = argc > 3;
+    const int column =
+        toColumn ? std::atoi(argv[3]) : DisplayWidth(display, DefaultScreen(display)) * 3 / 4;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int highest = 1 << 30;
     Place place;
     bool above = false;
     while (!above && std::chrono::steady_clock::now() < end && placeOf(display, ball, place)) {
         highest = std::min(highest, place.y);
-        above = place.y + static_cast<int>(place.height) < 0;
+        above = toColumn ? std::abs(place.x + static_cast<int>(place.width) / 2 - column) < 100
+                         : place.y + static_cast<int>(place.height) < 0;
         // Low on the ball: up, hard, and sideways towards a column clear of the hoop. The
         // ball takes one touch every half second; the pointer leaves between touches, so
         // that each is a move onto it again.
