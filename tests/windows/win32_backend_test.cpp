@@ -529,4 +529,22 @@ TEST_F(Win32DesktopChanges, TheGameFollowsWhatWindowsAnnounces)
     }
 }
 
+// On all monitors the model's screen holds every monitor's work area, the primary's
+// first, and follows a change of it as the screen does (Wine shows one monitor).
+TEST_F(Win32DesktopChanges, OnAllMonitorsTheScreenHoldsEveryMonitorsWorkArea)
+{
+    backend.playOnAllMonitors();
+    const ScreenLayout& screen = backend.screenLayout();
+    ASSERT_EQ(screen.areas.size(), static_cast<std::size_t>(GetSystemMetrics(SM_CMONITORS)));
+    EXPECT_EQ(screen.areas.front(), (ScreenArea{0, 0, 1024, 768}));
+    EXPECT_EQ(screen.width, 1024);
+
+    ASSERT_TRUE(setWorkArea({0, 0, 1024, 568})) << "the desktop refused the change";
+    deliverMessages(backend);
+    EXPECT_EQ(backend.screenLayout().areas.front(), (ScreenArea{0, 0, 1024, 568}));
+    EXPECT_EQ(backend.screenLayout().height, 568);
+    setWorkArea({0, 0, 1024, 768});
+    deliverMessages(backend);
+}
+
 } // namespace
