@@ -67,13 +67,24 @@ expect_exit 5 0
 echo "What X showed is what the recording replays"
 summary=$(replay_summary "$sim" "$artefacts/all.replay" "$artefacts/replay-trace.txt")
 expect_summary "$summary" ended '"signal"'
-# mutter moves a window off a monitor that goes onto another itself, before the game
-# hears of the change and puts the ball where the model has it: X's places in the half
-# second after the unplugging are the manager's as much as the game's.
-awk -v from="$unplugged" -v to="$((unplugged + 500000000))" \
-  '!(from > 0 && $1 == "move" && $2 >= from && $2 <= to)' "$artefacts/watch.txt" \
-  >"$artefacts/watch-game.txt"
-moves=$(expect_ball_path "$artefacts/watch-game.txt" "$artefacts/replay-trace.txt" 1 1824x768)
+# Before the unplugging the windows stand within both monitors, after it within the
+# primary. mutter moves a window off a monitor that goes onto another itself, before the
+# game hears of the change and puts the ball where the model has it: X's places in the
+# half second after the unplugging are the manager's as much as the game's.
+changed=$(awk '$2 == "monitors" { print $1; exit }' "$artefacts/all.replay")
+[ "$unplugged" = 0 ] || [ -n "$changed" ] || fail "the recording holds no change of the monitors"
+awk -v at="${changed:-1e18}" 'match($0, /^\{"t":[0-9]+/) && substr($0, 6, RLENGTH - 5) + 0 < at + 0' \
+  "$artefacts/replay-trace.txt" >"$artefacts/trace-before.txt"
+awk -v at="${changed:-1e18}" 'match($0, /^\{"t":[0-9]+/) && substr($0, 6, RLENGTH - 5) + 0 >= at + 0' \
+  "$artefacts/replay-trace.txt" >"$artefacts/trace-after.txt"
+awk -v at="$unplugged" '!(at > 0 && $1 == "move" && $2 >= at)' "$artefacts/watch.txt" \
+  >"$artefacts/watch-before.txt"
+awk -v at="$((unplugged + 500000000))" '$1 == "move" && $2 > at' "$artefacts/watch.txt" \
+  >"$artefacts/watch-after.txt"
+moves=$(expect_ball_path "$artefacts/watch-before.txt" "$artefacts/trace-before.txt" 1 1824x768)
+if [ "$unplugged" != 0 ] && [ -s "$artefacts/watch-after.txt" ]; then
+  moves="$moves + $(expect_ball_path "$artefacts/watch-after.txt" "$artefacts/trace-after.txt")"
+fi
 echo "$moves places of the ball seen by X are the replay's"
 # Low on the primary, beside the corner where no monitor is, the ball never went right of
 # the primary's edge (further than a tick takes it), as the floor and the walls left it.
