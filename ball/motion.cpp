@@ -1,6 +1,6 @@
 #include "ball/clock.h"
 #include "core/modafs.h"
-#include "platform/field.h"
+#include "platform/program.h"
 
 namespace orvanta {
 

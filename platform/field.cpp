@@ -1,6 +1,5 @@
 #include "platform/field.h"
 
-#include "platform/program.h"
 #include "platform/twips.h"
 
 #include <algorithm>
@@ -221,7 +220,5 @@ WindowBox Field::nearestPlace(const WindowBox& box) const
     place.top = std::min(box.top, screen.bottom);
     return place;
 }
-
-const Field& currentField() { return Program::current().field(); }
 
 } // namespace platform

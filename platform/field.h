@@ -64,7 +64,4 @@ private:
     std::vector<Rect> largest_; // every largest rectangle that the field holds
 };
 
-// The field of the program's screen as it is now.
-const Field& currentField();
-
 } // namespace platform

@@ -116,6 +116,17 @@ void Form::stopTimers()
         timer->stop();
 }
 
+void Form::screenChanged()
+{
+    const Field& field = currentField();
+    const WindowBox box{Left, Top, Width, Height};
+    if (!fliesOverEveryMonitor || !field.ofMonitors() || field.touches(box))
+        return;
+    const WindowBox place = field.nearestPlace(box);
+    Left = place.left;
+    Top = place.top;
+}
+
 void Form::SetFocus()
 {
     Load();

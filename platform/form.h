@@ -84,6 +84,7 @@ public:
     const std::vector<Control*>& controls() const { return controls_; } // front to back
     const std::vector<Timer*>& timers() const { return timers_; }
     void stopTimers() override;
+    void screenChanged() override;
     void add(Control& control) override { controls_.push_back(&control); }
     void add(Timer& timer) override { timers_.push_back(&timer); }
     FormPeer* peer() const override { return peer_.get(); }

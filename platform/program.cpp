@@ -1,6 +1,5 @@
 #include "platform/program.h"
 
-#include "platform/form.h"
 #include "platform/message_box.h"
 #include "platform/screen_areas.h"
 
@@ -133,21 +132,10 @@ void Program::screenChanged(const ScreenLayout& layout)
         took(TakenEvent::of(EventKind::Monitors).typed(areas));
     }
     if (field().ofMonitors())
-        dispatch([this] { bringBackIntoTheField(); });
-}
-
-void Program::bringBackIntoTheField()
-{
-    const Field& field = this->field();
-    for (LoadedWindow* window : loaded_) {
-        Form& form = window->form();
-        const WindowBox box{form.Left, form.Top, form.Width, form.Height};
-        if (!form.fliesOverEveryMonitor || field.touches(box))
-            continue;
-        const WindowBox place = field.nearestPlace(box);
-        form.Left = place.left;
-        form.Top = place.top;
-    }
+        dispatch([this] {
+            for (LoadedWindow* window : loaded_)
+                window->screenChanged();
+        });
 }
 
 const Field& Program::field() const

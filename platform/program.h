@@ -23,6 +23,9 @@ class LoadedWindow {
 public:
     virtual Form& form() = 0;
     virtual void stopTimers() = 0;
+    // The screen changed: a window that flies over every monitor comes back into the
+    // field if no monitor shows it any more.
+    virtual void screenChanged() = 0;
 
 protected:
     ~LoadedWindow() = default;
@@ -140,7 +143,6 @@ private:
     };
 
     void fail(const RuntimeError& error);
-    void bringBackIntoTheField();
     void tookAnswer(int result);
     void finish(int status);
     void stopTimers();
@@ -163,6 +165,9 @@ private:
     // The field of the screen last asked about, kept while the screen stays.
     mutable std::optional<std::pair<ScreenLayout, Field>> field_;
 };
+
+// The field of the program's screen as it is now.
+inline const Field& currentField() { return Program::current().field(); }
 
 // A desktop backend's screen as the model has it (`kept`) follows the window system's
 // (`now`): the program hears of each change, between two events, and a recording takes
