@@ -129,23 +129,27 @@ Field::Field(const ScreenLayout& layout) : ofMonitors_(!layout.areas.empty())
 
 // Where the window's corner may be in each largest rectangle, each edge rounded to single
 // precision as the model's own comparisons round it. Where no rectangle holds the window
-// (every monitor is smaller than it), the screen's edges stand as they are.
-std::vector<Field::Range> Field::ranges(const WindowBox& box) const
+// (every monitor is smaller than it), the screen's edges stand as they are. Kept for the
+// size last asked about: the ball asks several times a tick, at one size.
+const std::vector<Field::Range>& Field::ranges(const WindowBox& box) const
 {
+    if (!ranges_.empty() && box.width == rangesFor_.width && box.height == rangesFor_.height)
+        return ranges_;
     const auto rangeIn = [&](const Rect& rect) {
         return Range{static_cast<float>(rect.left), static_cast<float>(rect.top),
                      static_cast<float>(rect.right - static_cast<double>(box.width)),
                      static_cast<float>(rect.bottom - static_cast<double>(box.height))};
     };
-    std::vector<Range> ranges;
+    ranges_.clear();
     for (const Rect& rect : largest_) {
         const Range range = rangeIn(rect);
         if (range.left <= range.right && range.top <= range.bottom)
-            ranges.push_back(range);
+            ranges_.push_back(range);
     }
-    if (ranges.empty())
-        ranges.push_back(rangeIn(primary_));
-    return ranges;
+    if (ranges_.empty())
+        ranges_.push_back(rangeIn(primary_));
+    rangesFor_ = box;
+    return ranges_;
 }
 
 WindowBox Field::nearestIn(const std::vector<Range>& ranges, const WindowBox& box) const
@@ -171,7 +175,7 @@ WindowBox Field::nearestIn(const std::vector<Range>& ranges, const WindowBox& bo
 // rectangle that holds the line it goes along, to the edge where none goes further.
 float Field::lineOf(const WindowBox& box, Edge edge) const
 {
-    const std::vector<Range> all = ranges(box);
+    const std::vector<Range>& all = ranges(box);
     const auto edgeOf = [edge](const Range& range) {
         return edge == Edge::floor ? range.bottom : edge == Edge::left ? range.left : range.right;
     };
@@ -211,7 +215,7 @@ bool Field::touches(const WindowBox& box) const
 
 WindowBox Field::nearestPlace(const WindowBox& box) const
 {
-    const std::vector<Range> all = ranges(box);
+    const std::vector<Range>& all = ranges(box);
     if (all.size() > 1)
         return nearestIn(all, box);
     const Range& screen = all.front(); // its edges may cross where the window is larger

@@ -56,12 +56,14 @@ private:
     };
     enum class Edge { floor, left, right };
     float lineOf(const WindowBox& box, Edge edge) const;
-    std::vector<Range> ranges(const WindowBox& box) const;
+    const std::vector<Range>& ranges(const WindowBox& box) const;
     WindowBox nearestIn(const std::vector<Range>& ranges, const WindowBox& box) const;
 
     bool ofMonitors_ = false;
-    Rect primary_;              // the primary monitor's work area and the sky above it
-    std::vector<Rect> largest_; // every largest rectangle that the field holds
+    Rect primary_;                      // the primary monitor's work area and the sky above it
+    std::vector<Rect> largest_;         // every largest rectangle that the field holds
+    mutable std::vector<Range> ranges_; // for a window of rangesFor_'s size
+    mutable WindowBox rangesFor_;
 };
 
 } // namespace platform
