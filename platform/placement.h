@@ -9,9 +9,11 @@ namespace platform {
 struct DesktopRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool isEmpty() const { return right <= left || bottom <= top; }
+    bool operator==(const DesktopRect&) const = default;
 };
 struct DesktopPoint {
     int x = 0, y = 0;
+    bool operator==(const DesktopPoint&) const = default;
 };
 struct DesktopSize {
     int width = 0, height = 0;

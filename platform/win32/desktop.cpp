@@ -2,11 +2,12 @@
 
 #include "platform/placement.h"
 
-#include <algorithm>
-
 namespace platform {
 
-int primaryMonitorDpi()
+namespace {
+
+// A monitor's DPI for a per-monitor aware program (the system's before Windows 8.1).
+int monitorDpi(HMONITOR monitor)
 {
     // shcore's GetDpiForMonitor, looked up: Windows 7 has no such library.
     using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
@@ -19,8 +20,7 @@ int primaryMonitorDpi()
     if (getDpiForMonitor) {
         constexpr int effectiveDpi = 0; // MDT_EFFECTIVE_DPI
         UINT x = 96, y = 96;
-        const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
-        if (SUCCEEDED(getDpiForMonitor(primary, effectiveDpi, &x, &y)) && x > 0)
+        if (SUCCEEDED(getDpiForMonitor(monitor, effectiveDpi, &x, &y)) && x > 0)
             return static_cast<int>(x);
     }
     const HDC screen = GetDC(nullptr);
@@ -29,76 +29,95 @@ int primaryMonitorDpi()
     return dpi > 0 ? dpi : 96;
 }
 
-// The primary monitor's work area. Windows keeps SPI_GETWORKAREA and the monitor's own
-// work area the same; Wine 8 updates the one at a change of resolution and the other at a
-// change of the work area, so the part they share is what is free of the taskbar on the
-// screen as it is now.
-RECT primaryWorkArea()
+DesktopRect desktopRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The primary monitor. Windows keeps SPI_GETWORKAREA and the monitor's own work area the
+// same; Wine 8 updates the one at a change of resolution and the other at a change of the
+// work area, so the part they share is what is free of the taskbar on the screen as it is
+// now.
+ScaledMonitor primaryMonitor()
 {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
     const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (GetMonitorInfoW(primary, &monitor) && !IsRectEmpty(&monitor.rcWork))
-        area = monitor.rcWork;
+    RECT bounds = area;
+    if (GetMonitorInfoW(primary, &info) && !IsRectEmpty(&info.rcWork)) {
+        area = info.rcWork;
+        bounds = info.rcMonitor;
+    }
     RECT system{}, shared{};
     if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &system, 0) &&
         IntersectRect(&shared, &area, &system))
         area = shared;
-    return area;
+    return {desktopRect(bounds), desktopRect(area), monitorDpi(primary)};
 }
 
-bool Win32Desktop::refresh()
+// Every monitor, the primary's first; those without a work area left out.
+std::vector<ScaledMonitor> monitors()
 {
-    const RECT area = primaryWorkArea();
-    const int dpi = primaryMonitorDpi();
-    const bool changed = !EqualRect(&area, &area_) || dpi != dpi_;
-    area_ = area;
-    dpi_ = dpi;
-    if (changed)
-        ++generation_;
-    return changed;
-}
-
-std::vector<ScreenArea> Win32Desktop::monitorAreas() const
-{
-    const SIZE primarySize = workAreaSize();
     struct Search {
-        const Win32Desktop& desktop;
         HMONITOR primary;
-        std::vector<ScreenArea> areas;
-    } search{*this, MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), {}};
-    search.areas.push_back({toLogical(area_.left), toLogical(area_.top),
-                            static_cast<int>(primarySize.cx), static_cast<int>(primarySize.cy)});
+        std::vector<ScaledMonitor> found;
+    } search{MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), {primaryMonitor()}};
     EnumDisplayMonitors(
         nullptr, nullptr,
         [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
             MONITORINFO info{};
             info.cbSize = sizeof info;
-            if (monitor == s.primary || !GetMonitorInfoW(monitor, &info) ||
-                IsRectEmpty(&info.rcWork))
-                return TRUE;
-            // Edges, not sizes, scaled: monitors that meet still meet.
-            const RECT& work = info.rcWork;
-            const int left = s.desktop.toLogical(work.left), top = s.desktop.toLogical(work.top);
-            s.areas.push_back({left, top, s.desktop.toLogical(work.right) - left,
-                               s.desktop.toLogical(work.bottom) - top});
+            if (monitor != s.primary && GetMonitorInfoW(monitor, &info) &&
+                !IsRectEmpty(&info.rcWork))
+                s.found.push_back(
+                    {desktopRect(info.rcMonitor), desktopRect(info.rcWork), monitorDpi(monitor)});
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    return search.areas;
+    return search.found;
 }
 
-POINT Win32Desktop::place(POINT model, SIZE size, std::uint64_t& placedIn) const
+} // namespace
+
+bool Win32Desktop::refresh()
 {
-    const DesktopPoint at =
-        placeOnDesktop({toDevice(model.x), toDevice(model.y)}, {size.cx, size.cy},
-                       {area_.left, area_.top, area_.right, area_.bottom}, generation_, placedIn,
-                       [&](DesktopPoint at) {
-                           const RECT window{at.x, at.y, at.x + size.cx, at.y + size.cy};
-                           return MonitorFromRect(&window, MONITOR_DEFAULTTONULL) != nullptr;
-                       });
+    MonitorScales scales(monitors());
+    if (scales == scales_)
+        return false;
+    scales_ = std::move(scales);
+    ++generation_;
+    return true;
+}
+
+SIZE Win32Desktop::workAreaSize() const
+{
+    const DesktopRect& work = scales_.logicalWorkArea(0);
+    return {work.right - work.left, work.bottom - work.top};
+}
+
+DesktopPoint Win32Desktop::onDesktop(POINT corner) const
+{
+    const DesktopRect& work = scales_.logicalWorkArea(0);
+    return {work.left + corner.x, work.top + corner.y};
+}
+
+std::size_t Win32Desktop::monitorFor(POINT corner, SIZE size) const
+{
+    const DesktopPoint at = onDesktop(corner);
+    return scales_.monitorFor({at.x, at.y, at.x + size.cx, at.y + size.cy});
+}
+
+POINT Win32Desktop::place(std::size_t monitor, POINT corner, SIZE size,
+                          std::uint64_t& placedIn) const
+{
+    // placeOnDesktop counts from the primary's work area, in device pixels.
+    const DesktopRect& work = scales_.deviceWorkArea(0);
+    const DesktopPoint device = scales_.toDevice(monitor, onDesktop(corner));
+    const DesktopPoint at = placeOnDesktop(
+        {device.x - work.left, device.y - work.top}, {size.cx, size.cy}, work, generation_,
+        placedIn, [&](DesktopPoint at) {
+            const RECT window{at.x, at.y, at.x + size.cx, at.y + size.cy};
+            return MonitorFromRect(&window, MONITOR_DEFAULTTONULL) != nullptr;
+        });
     return {at.x, at.y};
 }
 

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include "platform/backend.h"
+#include "platform/monitor_scales.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,42 +16,41 @@ namespace platform {
 // The model's screen is the primary monitor's work area (what the taskbar leaves free of
 // it): every position of the model counts from its top-left corner, and its size is the
 // model's Screen, in logical pixels. The one place that maps the model's pixels to the
-// desktop's device pixels, at the primary monitor's scale.
+// desktop's device pixels: a window is drawn at the scale of the monitor under its centre,
+// so that it has its size there as the player set it, and one size at a time.
 class Win32Desktop {
 public:
     Win32Desktop() { refresh(); }
 
-    // Reads the work area and the scale again; true if either changed.
+    // Reads the monitors, their work areas and scales again; true if any changed.
     bool refresh();
 
-    int dpi() const { return dpi_; }
-    double scale() const { return dpi_ / 96.0; }
-    // Logical pixels to device pixels, and back.
-    int toDevice(int logical) const { return MulDiv(logical, dpi_, 96); }
-    int toLogical(int device) const { return MulDiv(device, 96, dpi_); }
     // The work area in logical pixels.
-    SIZE workAreaSize() const { return {toLogical(width(area_)), toLogical(height(area_))}; }
-    // Every monitor's work area in logical pixels of the desktop, the primary's first, all
-    // at the primary monitor's scale: the desktop is one plane to the model.
-    std::vector<ScreenArea> monitorAreas() const;
-    // Where a window of `size` (device pixels) whose model corner is at `model` (logical)
-    // stands on the desktop, in device pixels. Windows lets a pop-up stand past the
-    // screen's edges: the ball flying above the top shows cut there, as the model has it.
-    // But placed for the first time since the monitors changed (`placedIn` keeps when it
-    // last was), a window that no monitor would show is brought onto the work area.
-    POINT place(POINT model, SIZE size, std::uint64_t& placedIn) const;
+    SIZE workAreaSize() const;
+    // Every monitor's work area in logical pixels of the desktop, the primary's first: the
+    // desktop is one plane to the model.
+    std::vector<ScreenArea> monitorAreas() const { return scales_.workAreas(); }
+
+    // The monitor whose scale a window of `size` (logical) at the model's `corner` has.
+    std::size_t monitorFor(POINT corner, SIZE size) const;
+    int dpi(std::size_t monitor) const { return scales_.dpi(monitor); }
+    int toDevice(std::size_t monitor, int logical) const
+    {
+        return scales_.toDevice(monitor, logical);
+    }
+    // Where a window of `size` (device pixels) whose model corner is at `corner` stands on
+    // the desktop at `monitor`'s scale, in device pixels. Windows lets a pop-up stand past
+    // the screen's edges: the ball flying above the top shows cut there, as the model has
+    // it. But placed for the first time since the monitors changed (`placedIn` keeps when
+    // it last was), a window that no monitor would show is brought onto the work area.
+    POINT place(std::size_t monitor, POINT corner, SIZE size, std::uint64_t& placedIn) const;
 
 private:
-    static int width(const RECT& r) { return r.right - r.left; }
-    static int height(const RECT& r) { return r.bottom - r.top; }
+    // The model's point in the desktop's logical plane.
+    DesktopPoint onDesktop(POINT corner) const;
 
-    RECT area_{};
-    int dpi_ = 96;
-    std::uint64_t generation_ = 0; // counts the changes of the work area and the scale
+    MonitorScales scales_;
+    std::uint64_t generation_ = 0; // counts the changes of the monitors
 };
-
-// The primary monitor's DPI for a per-monitor aware program (the system's before
-// Windows 8.1).
-int primaryMonitorDpi();
 
 } // namespace platform

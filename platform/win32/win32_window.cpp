@@ -139,7 +139,8 @@ Win32Window::~Win32Window()
     }
 }
 
-int Win32Window::dpi() const { return backend_.desktop().dpi(); }
+int Win32Window::toDevice(int logical) const { return MulDiv(logical, dpi_, 96); }
+int Win32Window::toLogical(int device) const { return MulDiv(device, 96, dpi_); }
 
 // --- Following the model ----------------------------------------------------------------
 
@@ -211,16 +212,21 @@ void Win32Window::applyGeometry(bool evenIfUnchanged)
     geometryPending_ = false;
     const Win32Desktop& desktop = backend_.desktop();
     const POINT model{toPixels(form_.Left), toPixels(form_.Top)};
-    SIZE size{desktop.toDevice(form_.pixelWidth()), desktop.toDevice(form_.pixelHeight())};
+    const SIZE logical{form_.pixelWidth(), form_.pixelHeight()};
+    const std::size_t monitor = desktop.monitorFor(model, logical);
+    const int dpi = desktop.dpi(monitor);
+    SIZE size{desktop.toDevice(monitor, logical.cx), desktop.toDevice(monitor, logical.cy)};
     if (form_.border == FormBorder::FixedDialog)
-        size = windowSizeFor(size, styleFor(form_), extendedStyleFor(form_), dpi());
+        size = windowSizeFor(size, styleFor(form_), extendedStyleFor(form_), dpi);
     const bool modelMoved =
         !modelCorner_ || modelCorner_->x != model.x || modelCorner_->y != model.y;
     const bool resized = !sized_ || sized_->cx != size.cx || sized_->cy != size.cy;
     if (!modelMoved && !resized && !evenIfUnchanged)
         return;
     modelCorner_ = model;
-    const POINT place = desktop.place(model, size, placedIn_);
+    const bool rescaled = dpi != dpi_;
+    dpi_ = dpi;
+    const POINT place = desktop.place(monitor, model, size, placedIn_);
     const bool moved = !placed_ || placed_->x != place.x || placed_->y != place.y;
     if (!moved && !resized && !evenIfUnchanged)
         return;
@@ -230,7 +236,9 @@ void Win32Window::applyGeometry(bool evenIfUnchanged)
                  SWP_NOZORDER | SWP_NOACTIVATE | (resized || evenIfUnchanged ? 0 : SWP_NOSIZE));
     if (TickStatistics* statistics = TickStatistics::instance(); statistics && visible())
         statistics->moved(form_.className());
-    if (resized)
+    if (rescaled) // crossed onto a monitor of another scale: drawn and cut at its own
+        applyShape();
+    if (resized || rescaled)
         invalidate();
 }
 
@@ -313,8 +321,7 @@ bool Win32Window::acceptsInput() const
 
 POINT Win32Window::logicalPoint(LPARAM l) const
 {
-    const Win32Desktop& desktop = backend_.desktop();
-    return {desktop.toLogical(GET_X_LPARAM(l)), desktop.toLogical(GET_Y_LPARAM(l))};
+    return {toLogical(GET_X_LPARAM(l)), toLogical(GET_Y_LPARAM(l))};
 }
 
 // While the window holds the pointer (a button down) the moves come from anywhere; the
@@ -349,7 +356,7 @@ void Win32Window::mouseMoved(LPARAM l, WPARAM w)
     if (widget || !onForm(at) || !acceptsInput())
         return;
     // Device pixels may be finer than logical ones: the form gets the exact place.
-    const double scale = backend_.desktop().scale();
+    const double scale = dpi_ / 96.0;
     form_.mouseMoved(toTwips(GET_X_LPARAM(l) / scale), toTwips(GET_Y_LPARAM(l) / scale),
                      buttonsOf(w), shiftState());
 }
@@ -397,7 +404,7 @@ void Win32Window::pressWidget(FocusableControl& widget, POINT at, int clicks)
 std::size_t Win32Window::characterAt(const TextBox& box, POINT at) const
 {
     HDC dc = GetDC(window_);
-    const std::size_t position = caretAt(dc, box, backend_.desktop().toDevice(at.x), dpi());
+    const std::size_t position = caretAt(dc, box, toDevice(at.x), dpi());
     ReleaseDC(window_, dc);
     return position;
 }
@@ -421,7 +428,7 @@ void Win32Window::showEditMenu(TextBox& box, POINT at)
         AppendMenuW(menu, MF_STRING | (box.canDo(command) ? 0 : MF_GRAYED),
                     static_cast<UINT_PTR>(command) + 1, caption);
     }
-    POINT screen{backend_.desktop().toDevice(at.x), backend_.desktop().toDevice(at.y)};
+    POINT screen{toDevice(at.x), toDevice(at.y)};
     ClientToScreen(window_, &screen);
     const auto chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON,
                                                          screen.x, screen.y, 0, window_, nullptr));
@@ -468,7 +475,6 @@ void Win32Window::openComboList(ComboBox& list)
 // A right click on a text box, or Shift+F10 and the menu key in the focused one.
 void Win32Window::contextMenu(LPARAM l)
 {
-    const Win32Desktop& desktop = backend_.desktop();
     POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
     TextBox* box = nullptr;
     if (l == -1) {
@@ -477,7 +483,7 @@ void Win32Window::contextMenu(LPARAM l)
             at = {toPixels(box->Left), toPixels(box->Top + box->Height)};
     } else {
         ScreenToClient(window_, &at);
-        at = {desktop.toLogical(at.x), desktop.toLogical(at.y)};
+        at = {toLogical(at.x), toLogical(at.y)};
         box = dynamic_cast<TextBox*>(widgetAt(at));
     }
     if (box && acceptsInput())

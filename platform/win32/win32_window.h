@@ -65,7 +65,10 @@ private:
     void paint();
     void ensureBuffer();
     void applyShape();
-    int dpi() const;
+    // The scale of the monitor the window was last placed on, and lengths at it.
+    int dpi() const { return dpi_; }
+    int toDevice(int logical) const;
+    int toLogical(int device) const;
 
     // Input
     bool acceptsInput() const;
@@ -98,6 +101,7 @@ private:
     std::optional<POINT> modelCorner_; // where the model had it at the last placement
     std::optional<POINT> placed_;      // and where that put it on the desktop
     std::optional<SIZE> sized_;
+    int dpi_ = 96;
     std::uint64_t placedIn_ = 0;  // the desktop's change it was last placed in
     std::optional<Region> shape_; // the form's, in its own logical pixels
     bool pressed_ = false;        // the left button went down on the window

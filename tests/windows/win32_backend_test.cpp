@@ -34,6 +34,28 @@ public:
 
 HWND windowOf(const Form& form) { return dynamic_cast<Win32Window&>(*form.peer()).handle(); }
 
+// The desktop's scale (tests/windows/at_scale.sh sets it; Wine gives every monitor one).
+int desktopDpi()
+{
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// A length of the model's pixels on a monitor of `dpi`.
+int atScale(int logical, int dpi) { return MulDiv(logical, dpi, 96); }
+
+// A shape as a window drawn at `dpi` is cut to.
+std::vector<Rect> atScale(const Region& shape, int dpi)
+{
+    std::vector<Rect> rects = shape.rects();
+    for (Rect& r : rects)
+        r = {atScale(r.left, dpi), atScale(r.top, dpi), atScale(r.right, dpi),
+             atScale(r.bottom, dpi)};
+    return rects;
+}
+
 POINT workAreaCorner()
 {
     RECT area{};
@@ -96,8 +118,9 @@ TEST_F(Win32BackendTest, WindowsStandWhereTheModelHasThemCutToItsShape)
         {"nothing left of it", 50, 50, 30, 30, Region()},
     };
     const POINT corner = workAreaCorner();
+    const int dpi = desktopDpi();
     for (const PlaceCase& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(dpi) + " dpi");
         TestForm form(c.width, c.height);
         form.Left = static_cast<float>(c.left) * twipsPerPixel;
         form.Top = static_cast<float>(c.top) * twipsPerPixel;
@@ -110,14 +133,32 @@ TEST_F(Win32BackendTest, WindowsStandWhereTheModelHasThemCutToItsShape)
         const HWND window = windowOf(form);
         RECT placed{};
         GetWindowRect(window, &placed);
-        EXPECT_EQ(placed.left, corner.x + c.left);
-        EXPECT_EQ(placed.top, corner.y + c.top);
-        EXPECT_EQ(placed.right - placed.left, c.width);
-        EXPECT_EQ(placed.bottom - placed.top, c.height);
-        EXPECT_EQ(windowRegion(window), c.shape.rects());
+        EXPECT_EQ(placed.left, corner.x + atScale(c.left, dpi));
+        EXPECT_EQ(placed.top, corner.y + atScale(c.top, dpi));
+        EXPECT_EQ(placed.right - placed.left, atScale(c.width, dpi));
+        EXPECT_EQ(placed.bottom - placed.top, atScale(c.height, dpi));
+        EXPECT_EQ(windowRegion(window), atScale(c.shape, dpi));
         EXPECT_TRUE(IsWindowVisible(window));
         program.dispatch([&] { form.Hide(); });
     }
+}
+
+// The pointer over a window drawn at the desktop's scale reaches the model in its pixels.
+TEST_F(Win32BackendTest, ThePointerReachesTheModelInItsOwnPixels)
+{
+    const int dpi = desktopDpi();
+    TestForm form(80, 60);
+    Image picture(form, "Picture", 0, 0, 80 * twipsPerPixel, 60 * twipsPerPixel);
+    std::vector<std::pair<float, float>> heard;
+    picture.onMouseMove = [&](int, int, float x, float y) { heard.emplace_back(x, y); };
+    program.dispatch([&] { form.Show(); });
+    backend.settle();
+    const int x = atScale(30, dpi), y = atScale(20, dpi);
+    SendMessageW(windowOf(form), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    backend.settle();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_FLOAT_EQ(heard.back().first, 30 * twipsPerPixel) << dpi << " dpi";
+    EXPECT_FLOAT_EQ(heard.back().second, 20 * twipsPerPixel) << dpi << " dpi";
 }
 
 // A window that no monitor would show where it first stands (after the monitors changed,
