@@ -43,6 +43,9 @@ int main(int argc, char* argv[])
     }
     if (!run.openFiles())
         return 2;
+    if (run.allMonitors())
+        if (const std::string said = platform::oneScaleOnEveryMonitor(); !said.empty())
+            std::fprintf(stderr, "orvanta: %s\n", said.c_str());
 
     // The window system.
     platform::preferQtEventLoop();

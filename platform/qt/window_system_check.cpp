@@ -62,6 +62,26 @@ bool scaleFactorUsable(std::string& why)
     return false;
 }
 
+// The factors of QT_SCREEN_SCALE_FACTORS, a list of FACTOR or SCREEN=FACTOR parted by ';'.
+bool screenFactorsDiffer(const QByteArray& factors)
+{
+    std::optional<double> first;
+    for (const QByteArray& entry : factors.split(';')) {
+        const qsizetype equals = entry.lastIndexOf('=');
+        const QByteArray factor = (equals < 0 ? entry : entry.mid(equals + 1)).trimmed();
+        if (factor.isEmpty())
+            continue;
+        bool ok = false;
+        const double value = factor.toDouble(&ok);
+        if (!ok)
+            return true; // Qt would take it its own way: not one scale for sure
+        if (first && *first != value)
+            return true;
+        first = value;
+    }
+    return false;
+}
+
 bool xServerUsable(const std::optional<std::string>& displayOption, std::string& why)
 {
 #ifdef ORVANTA_HAVE_XCB
@@ -250,6 +270,16 @@ void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString
 }
 
 } // namespace
+
+std::string oneScaleOnEveryMonitor()
+{
+    const QByteArray factors = qgetenv("QT_SCREEN_SCALE_FACTORS");
+    if (factors.isEmpty() || !screenFactorsDiffer(factors))
+        return {};
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    return "QT_SCREEN_SCALE_FACTORS ('" + shownWord(factors.toStdString()) +
+           "') is left aside: on all monitors the game draws every monitor at one scale";
+}
 
 bool windowSystemUsable(int argc, char* argv[], std::string& why)
 {

@@ -17,7 +17,12 @@ primary_monitor
   fail "the primary monitor is ${MONITOR_WIDTH}x$MONITOR_HEIGHT+$MONITOR_X+$MONITOR_Y"
 
 watch_ball "$x_watch"
-start_playing "$game" --all-monitors --record "$artefacts/all.replay"
+# Scales of Qt's own for each screen, as a desktop sets where its displays differ: the game
+# leaves them aside and counts every monitor at the X server's one scale.
+QT_SCREEN_SCALE_FACTORS='1;2' start_playing --stderr "$artefacts/stderr.txt" "$game" \
+  --all-monitors --record "$artefacts/all.replay"
+grep -qF "QT_SCREEN_SCALE_FACTORS ('1;2') is left aside" "$artefacts/stderr.txt" ||
+  fail "the game did not say it leaves Qt's screen factors aside: $(cat "$artefacts/stderr.txt")"
 grep -q '^orvanta-replay 1 screen 1024x768 monitors 1024x768+0+0,800x600+1024+0 program ' \
   "$artefacts/all.replay" || fail "the recording begins: $(head -n 1 "$artefacts/all.replay")"
 

@@ -13,6 +13,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/scheduler_slice.h"
 #include "platform/qt/sway_work_area.h"
+#include "platform/qt/window_system_check.h"
 #include "platform/qt/x11_struts.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
@@ -691,6 +692,25 @@ TEST(SwayWorkAreaTest, TheVisibleWorkspaceOfTheMonitorsOutputIsItsFreeArea)
 
 #ifdef Q_OS_LINUX
 // A tick woken while another program runs on the core must not wait for that one's slice.
+// On all monitors Qt's screen factors are left aside only where they give two scales.
+TEST(OneScaleOnEveryMonitorTest, FactorsThatDifferAreLeftAsideAndSaidSo)
+{
+    struct Case {
+        const char* factors;
+        bool leftAside;
+    };
+    for (const Case c : {Case{"1;2", true}, Case{"eDP-1=2;HDMI-1=1", true},
+                         Case{"eDP-1=1.5;HDMI-1=1.5", false}, Case{"2;2;", false},
+                         Case{"2", false}, Case{"1;x", true}}) {
+        qputenv("QT_SCREEN_SCALE_FACTORS", c.factors);
+        const std::string said = platform::oneScaleOnEveryMonitor();
+        EXPECT_EQ(!said.empty(), c.leftAside) << c.factors << ": " << said;
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"), !c.leftAside) << c.factors;
+    }
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    EXPECT_EQ(platform::oneScaleOnEveryMonitor(), "");
+}
+
 TEST(QtBackendSchedulingTest, TheThreadThatWakesForTicksAsksForShortSlices)
 {
     setSchedulerSliceNs(0); // the default, as the game's thread starts; other tests made backends
