@@ -232,12 +232,14 @@ void Win32Window::applyGeometry(bool evenIfUnchanged)
         return;
     placed_ = place;
     sized_ = size;
+    // Crossed onto a monitor of another scale: cut at its scale, shown so by the move
+    // itself, which redraws the window at its new size.
+    if (rescaled)
+        applyShape(false);
     SetWindowPos(window_, nullptr, place.x, place.y, size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE | (resized || evenIfUnchanged ? 0 : SWP_NOSIZE));
     if (TickStatistics* statistics = TickStatistics::instance(); statistics && visible())
         statistics->moved(form_.className());
-    if (rescaled) // crossed onto a monitor of another scale: drawn and cut at its own
-        applyShape();
     if (resized || rescaled)
         invalidate();
 }
@@ -257,12 +259,12 @@ void Win32Window::invalidate()
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Win32Window::applyShape()
+void Win32Window::applyShape(bool redraw)
 {
     if (!shape_)
         return;
     // Windows takes the region over; a window's own corner is its region's origin.
-    SetWindowRgn(window_, windowsRegion(*shape_, dpi()), visible());
+    SetWindowRgn(window_, windowsRegion(*shape_, dpi()), redraw && visible());
 }
 
 void Win32Window::ensureBuffer()

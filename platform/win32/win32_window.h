@@ -64,7 +64,7 @@ private:
     void invalidate();
     void paint();
     void ensureBuffer();
-    void applyShape();
+    void applyShape(bool redraw = true);
     // The scale of the monitor the window was last placed on, and lengths at it.
     int dpi() const { return dpi_; }
     int toDevice(int logical) const;
