@@ -163,7 +163,12 @@ Function .onInit
   Call IsAmongKeptGames
   Pop $R0
   ${If} $R0 == 1
-    MessageBox MB_ICONSTOP "$INSTDIR keeps your games; choose another folder." /SD IDOK
+    ${If} ${Silent}
+      Push "$INSTDIR keeps your games; choose another folder."
+      Call SayLine
+    ${Else}
+      MessageBox MB_ICONSTOP "$INSTDIR keeps your games; choose another folder."
+    ${EndIf}
     SetErrorLevel 2
     Abort
   ${EndIf}

@@ -8,7 +8,7 @@
 #include "platform/qt/plain_window.h"
 #include "platform/qt/precise_wake.h"
 #include "platform/qt/qt_fonts.h"
-#include "platform/qt/replay_player.h"
+#include "platform/qt/replay_input_refusal.h"
 #include "platform/qt/round_end.h"
 #include "platform/qt/session.h"
 #include "platform/qt/sway_work_area.h"

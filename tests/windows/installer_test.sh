@@ -2,7 +2,7 @@
 # The Windows installer and the zip under Wine, in a fresh prefix. A silent install puts
 # the zip's very files in %LOCALAPPDATA%\Programs\Orvanta, with uninstall.exe, two
 # Start-menu shortcuts (the second with --all-monitors) and the uninstall key's values; it
-# refuses the kept games' folder as its own.
+# refuses the kept games' folder as its own (silent, with a line and status 2).
 # The key's QuietUninstallString takes the program, the shortcuts and the key away and
 # leaves the player's kept games. Given the certificate of a signed build, the installer,
 # the program and the uninstaller it installs each carry a signature that it verifies.
@@ -43,8 +43,11 @@ echo "The kept games' folder, and any folder in it, is refused as the install fo
 mkdir -p "$kept/Sub"
 for folder in "$kept" "$kept/Sub" "$kept/new"; do
   status=0
-  wine "$installer" /S "/D=$(windows_path "$folder")" || status=$?
-  [ "$status" = 2 ] || fail "installing into $folder gave status $status, not 2"
+  said=$(wine "$installer" /S "/D=$(windows_path "$folder")" 2>&1 | tr -d '\r') || status=$?
+  [ "$status" = 2 ] || fail "installing into $folder gave status $status, not 2;" \
+    "it said: $said; the folder holds: $(ls -A "$folder" 2>&1)"
+  [ "$said" = "$(windows_path "$folder") keeps your games; choose another folder." ] ||
+    fail "installing into $folder silently said: $said"
 done
 [ "$(find "$kept" | sort | tr '\n' ' ')" = "$kept $kept/Sub $kept/game-20240601-120000-7.replay.gz " ] ||
   fail "the refused installs left files among the kept games: $(find "$kept")"

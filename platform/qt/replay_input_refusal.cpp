@@ -1,4 +1,4 @@
-#include "platform/qt/replay_player.h"
+#include "platform/qt/replay_input_refusal.h"
 
 #include "platform/qt/plain_window.h"
 #include "platform/realtime/paced_replay.h"
